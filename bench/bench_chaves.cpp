@@ -1,0 +1,162 @@
+// Key derivation and signing beside the raw primitives they rest on, measured in the same run.
+// The ratios printed at the end are what matters: the cost we own is everything around
+// PBKDF2, the scalar multiplication and ECDSA.
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+#include <secp256k1.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cliente/desktop/wallet/chaves.h"
+
+namespace {
+
+using namespace zorvan;
+
+constexpr const char* kMnemonic =
+    "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
+constexpr const char* kPayload =
+    "1337:03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e:"
+    "03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e:5:1:7:0:::0:";
+
+secp256k1_context* contextoBruto() {
+    static secp256k1_context* ctx = [] {
+        secp256k1_context* c = secp256k1_context_create(SECP256K1_CONTEXT_NONE);
+        unsigned char semente[32];
+        if (RAND_bytes(semente, sizeof semente) == 1) {
+            [[maybe_unused]] int ok = secp256k1_context_randomize(c, semente);
+        }
+        return c;
+    }();
+    return ctx;
+}
+
+void pbkdf2Bruto(unsigned char* semente) {
+    static constexpr unsigned char kSal[] = {'m', 'n', 'e', 'm', 'o', 'n', 'i', 'c'};
+    const std::string_view m(kMnemonic);
+    PKCS5_PBKDF2_HMAC(m.data(), static_cast<int>(m.size()), kSal, sizeof kSal, 2048, EVP_sha512(), 64, semente);
+}
+
+// Mnemonic to address, as the screens do it, against PBKDF2 + one public-key computation.
+void Derivacao_Zorvan(benchmark::State& st) {
+    wallet::InstalarListaPalavras();
+    for (auto _ : st) {
+        auto chave = wallet::MnemonicParaChavePrivada(kMnemonic);
+        std::string endereco = wallet::ObterEnderecoHexString(chave.valor);
+        benchmark::DoNotOptimize(endereco);
+    }
+}
+void Derivacao_Bruta(benchmark::State& st) {
+    unsigned char semente[64];
+    unsigned char chave[32];
+    for (auto _ : st) {
+        pbkdf2Bruto(semente);
+        SHA256(semente, sizeof semente, chave);
+        secp256k1_pubkey publica;
+        benchmark::DoNotOptimize(secp256k1_ec_pubkey_create(contextoBruto(), &publica, chave));
+        benchmark::DoNotOptimize(publica);
+    }
+}
+
+// The key alone against PBKDF2 alone: the validation, digest and reduction we add.
+void ChaveSo_Zorvan(benchmark::State& st) {
+    wallet::InstalarListaPalavras();
+    for (auto _ : st) {
+        auto chave = wallet::MnemonicParaChavePrivada(kMnemonic);
+        benchmark::DoNotOptimize(chave.valor.bytes);
+    }
+}
+void ChaveSo_Bruta(benchmark::State& st) {
+    unsigned char semente[64];
+    for (auto _ : st) {
+        pbkdf2Bruto(semente);
+        benchmark::DoNotOptimize(semente);
+    }
+}
+
+void Assinatura_Zorvan(benchmark::State& st) {
+    auto chave = wallet::MnemonicParaChavePrivada(kMnemonic);
+    for (auto _ : st) {
+        std::string a = wallet::AssinarTransacao(chave.valor, kPayload);
+        benchmark::DoNotOptimize(a);
+    }
+}
+void Assinatura_Bruta(benchmark::State& st) {
+    auto chave = wallet::MnemonicParaChavePrivada(kMnemonic);
+    const std::string_view p(kPayload);
+    for (auto _ : st) {
+        unsigned char resumo[32];
+        SHA256(reinterpret_cast<const unsigned char*>(p.data()), p.size(), resumo);
+        secp256k1_ecdsa_signature sig;
+        benchmark::DoNotOptimize(secp256k1_ecdsa_sign(contextoBruto(), &sig, resumo, chave.valor.data(), nullptr, nullptr));
+        benchmark::DoNotOptimize(sig);
+    }
+}
+
+// The fastest repetition is the one least disturbed by the rest of the machine.
+double minimo(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(Derivacao_Zorvan)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimo);
+BENCHMARK(Derivacao_Bruta)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimo);
+BENCHMARK(ChaveSo_Zorvan)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimo);
+BENCHMARK(ChaveSo_Bruta)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimo);
+BENCHMARK(Assinatura_Zorvan)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minimo);
+BENCHMARK(Assinatura_Bruta)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minimo);
+
+// Keeps each run's CPU time per iteration (less disturbed by other processes than wall time)
+// so the ratios can be printed after the table.
+class Coletor : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> tempos;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs)
+            if (!r.error_occurred) tempos[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Other processes share these machines: by default repeat, interleave the runs at random
+    // and compare the fastest repetitions, so a burst of load does not land on one side of a
+    // ratio only.
+    std::vector<char*> args(argv, argv + argc);
+    bool repeticoesDadas = false;
+    for (int i = 1; i < argc; ++i)
+        repeticoesDadas |= std::string_view(argv[i]).starts_with("--benchmark_repetitions");
+    static char repeticoes[] = "--benchmark_repetitions=9";
+    static char intercalar[] = "--benchmark_enable_random_interleaving=true";
+    static char agregados[] = "--benchmark_report_aggregates_only=true";
+    static char tempoMinimo[] = "--benchmark_min_time=0.2";
+    if (!repeticoesDadas) args.insert(args.begin() + 1, {repeticoes, intercalar, agregados, tempoMinimo});
+    argc = static_cast<int>(args.size());
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Coletor coletor;
+    benchmark::RunSpecifiedBenchmarks(&coletor);
+    benchmark::Shutdown();
+
+    // With repetitions the fastest one is the figure to compare.
+    auto tempo = [&](const std::string& nome) -> double {
+        for (const std::string& n : {nome + "_min", nome}) {
+            auto it = coletor.tempos.find(n);
+            if (it != coletor.tempos.end()) return it->second;
+        }
+        return 0;
+    };
+    std::printf("\nrazao (alvo <= 1.10):\n");
+    for (const char* base : {"Derivacao", "ChaveSo", "Assinatura"}) {
+        double nosso = tempo(std::string(base) + "_Zorvan"), bruto = tempo(std::string(base) + "_Bruta");
+        if (nosso > 0 && bruto > 0) std::printf("  %-11s %.3f\n", base, nosso / bruto);
+    }
+    return 0;
+}

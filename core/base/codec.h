@@ -1,0 +1,223 @@
+#pragma once
+// The one record codec. A record is described once, by specialising `Descricao<R>` with its
+// fields in order, their JSON keys and their omission rule; every record of the system is
+// encoded and decoded here, so the JSON rules live in one place.
+//
+// Encoding: keys in field order; a field marked `Omitir::QuandoVazio` is left out when it is
+// an empty text, an empty list or the number zero.
+// Decoding: the first complete JSON value is read and anything after it is ignored; unknown
+// keys are ignored; absent keys and null leave the zero value; a key matches its field exactly,
+// or else without regard to letter case; a wrong JSON type, a fraction for an integer, a
+// negative number for an unsigned field or a number outside the field's range is an error.
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/base/erro.h"
+
+namespace zorvan::codec {
+
+enum class Omitir { Nunca, QuandoVazio };
+
+template <class R, class M>
+struct Campo {
+    std::string_view chave;
+    M R::*membro;
+    Omitir omitir;
+};
+
+template <class R, class M>
+constexpr Campo<R, M> campo(std::string_view chave, M R::*membro, Omitir omitir = Omitir::Nunca) {
+    return {chave, membro, omitir};
+}
+
+// Specialise with `static constexpr auto campos = std::make_tuple(campo(...), ...);`
+template <class R>
+struct Descricao;
+
+namespace detalhe {
+
+template <class T, class = void>
+struct EhRegistro : std::false_type {};
+template <class T>
+struct EhRegistro<T, std::void_t<decltype(Descricao<T>::campos)>> : std::true_type {};
+
+template <class T>
+struct EhLista : std::false_type {};
+template <class T, class A>
+struct EhLista<std::vector<T, A>> : std::true_type {};
+
+// Reading the first JSON value of a text; throws nothing.
+Resultado<nlohmann::json> lerPrimeiroValor(std::string_view texto);
+
+// Key lookup: exact match first, otherwise the first key equal without regard to ASCII case.
+const nlohmann::json* procurarChave(const nlohmann::json& objeto, std::string_view chave);
+
+Erro erroTipo(std::string_view caminho, std::string_view esperado, const nlohmann::json& v);
+Erro erroFaixa(std::string_view caminho, std::string_view esperado, const nlohmann::json& v);
+
+template <class T>
+bool vazio(const T& v) {
+    if constexpr (std::is_arithmetic_v<T>) return v == T{};
+    else if constexpr (std::is_same_v<T, std::string> || EhLista<T>::value) return v.empty();
+    else return false;
+}
+
+template <class T>
+nlohmann::ordered_json paraJson(const T& v);
+
+template <class R>
+nlohmann::ordered_json registroParaJson(const R& r) {
+    nlohmann::ordered_json obj = nlohmann::ordered_json::object();
+    std::apply(
+        [&](const auto&... c) {
+            auto um = [&](const auto& f) {
+                const auto& valor = r.*(f.membro);
+                if (f.omitir == Omitir::QuandoVazio && vazio(valor)) return;
+                obj[std::string(f.chave)] = paraJson(valor);
+            };
+            (um(c), ...);
+        },
+        Descricao<R>::campos);
+    return obj;
+}
+
+template <class T>
+nlohmann::ordered_json paraJson(const T& v) {
+    if constexpr (EhRegistro<T>::value) {
+        return registroParaJson(v);
+    } else if constexpr (EhLista<T>::value) {
+        nlohmann::ordered_json a = nlohmann::ordered_json::array();
+        for (const auto& e : v) a.push_back(paraJson(e));
+        return a;
+    } else if constexpr (std::is_same_v<T, std::uint8_t>) {
+        return static_cast<std::uint64_t>(v);  // a number, never a character
+    } else {
+        return v;
+    }
+}
+
+template <class T>
+Erro deJson(const nlohmann::json& j, T& saida, const std::string& caminho);
+
+template <class R>
+Erro registroDeJson(const nlohmann::json& j, R& r, const std::string& caminho) {
+    if (j.is_null()) return {};
+    if (!j.is_object()) return erroTipo(caminho, "objeto", j);
+    Erro erro;
+    std::apply(
+        [&](const auto&... c) {
+            auto um = [&](const auto& f) {
+                if (erro) return;
+                const nlohmann::json* v = procurarChave(j, f.chave);
+                if (v == nullptr) return;
+                erro = deJson(*v, r.*(f.membro), caminho.empty() ? std::string(f.chave)
+                                                                 : caminho + "." + std::string(f.chave));
+            };
+            (um(c), ...);
+        },
+        Descricao<R>::campos);
+    return erro;
+}
+
+template <class T>
+Erro deJson(const nlohmann::json& j, T& saida, const std::string& caminho) {
+    if (j.is_null()) {
+        saida = T{};
+        return {};
+    }
+    if constexpr (EhRegistro<T>::value) {
+        return registroDeJson(j, saida, caminho);
+    } else if constexpr (EhLista<T>::value) {
+        if (!j.is_array()) return erroTipo(caminho, "lista", j);
+        T lista;
+        lista.reserve(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            typename T::value_type e{};
+            if (Erro erro = deJson(j[i], e, caminho + "[" + std::to_string(i) + "]")) return erro;
+            lista.push_back(std::move(e));
+        }
+        saida = std::move(lista);
+        return {};
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!j.is_boolean()) return erroTipo(caminho, "booleano", j);
+        saida = j.get<bool>();
+        return {};
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!j.is_string()) return erroTipo(caminho, "texto", j);
+        saida = j.get_ref<const std::string&>();
+        return {};
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!j.is_number()) return erroTipo(caminho, "numero", j);
+        saida = j.get<double>();
+        return {};
+    } else if constexpr (std::is_integral_v<T>) {
+        static_assert(sizeof(T) <= 8);
+        if (!j.is_number()) return erroTipo(caminho, "numero inteiro", j);
+        if (j.is_number_float()) return erroFaixa(caminho, "numero inteiro", j);
+        if (j.is_number_unsigned()) {
+            std::uint64_t u = j.get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+                return erroFaixa(caminho, "numero dentro do intervalo", j);
+            saida = static_cast<T>(u);
+            return {};
+        }
+        std::int64_t s = j.get<std::int64_t>();  // negative: nlohmann keeps non-negative as unsigned
+        if constexpr (std::is_unsigned_v<T>) {
+            return erroFaixa(caminho, "numero sem sinal", j);
+        } else {
+            if (s < static_cast<std::int64_t>(std::numeric_limits<T>::min()))
+                return erroFaixa(caminho, "numero dentro do intervalo", j);
+            saida = static_cast<T>(s);
+            return {};
+        }
+    } else {
+        static_assert(EhRegistro<T>::value, "tipo de campo sem regra de JSON");
+    }
+}
+
+}  // namespace detalhe
+
+// Compact JSON (no white space), keys in field order.
+template <class T>
+std::string Compacto(const T& valor) {
+    return detalhe::paraJson(valor).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// JSON with two-space indentation and no final line break (the form of files on disk).
+template <class T>
+std::string Indentado(const T& valor) {
+    return detalhe::paraJson(valor).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// What a top-level null means: the zero value (answers of the node), or an error where a
+// value must be present (a request body, a record typed by the user).
+enum class Raiz { NuloEhZero, ExigeValor };
+
+// Decodes a JSON text into T (a record, a list, or a plain value) by the rules above.
+template <class T>
+Resultado<T> Decodificar(std::string_view texto, Raiz raiz = Raiz::NuloEhZero) {
+    auto lido = detalhe::lerPrimeiroValor(texto);
+    if (lido.erro) return {T{}, lido.erro};
+    if (raiz == Raiz::ExigeValor && lido.valor.is_null())
+        return {T{}, detalhe::erroTipo("", detalhe::EhLista<T>::value ? "lista" : "objeto", lido.valor)};
+    Resultado<T> r;
+    if (Erro erro = detalhe::deJson(lido.valor, r.valor, "")) return {T{}, erro};
+    return r;
+}
+
+// The same rules applied to an already parsed value (for answers wrapped in an object).
+template <class T>
+Resultado<T> DeJson(const nlohmann::json& j) {
+    Resultado<T> r;
+    if (Erro erro = detalhe::deJson(j, r.valor, "")) return {T{}, erro};
+    return r;
+}
+
+}  // namespace zorvan::codec

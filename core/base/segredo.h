@@ -1,0 +1,62 @@
+#pragma once
+// Buffers for secrets (mnemonic, password, seed, private key): their memory is wiped
+// before it goes back to the allocator, and when the owner is destroyed.
+#include <openssl/crypto.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorvan {
+
+template <class T>
+struct AlocadorLimpo {
+    using value_type = T;
+    AlocadorLimpo() noexcept = default;
+    template <class U>
+    AlocadorLimpo(const AlocadorLimpo<U>&) noexcept {}
+    T* allocate(std::size_t n) { return std::allocator<T>{}.allocate(n); }
+    void deallocate(T* p, std::size_t n) noexcept {
+        OPENSSL_cleanse(p, n * sizeof(T));
+        std::allocator<T>{}.deallocate(p, n);
+    }
+    template <class U>
+    bool operator==(const AlocadorLimpo<U>&) const noexcept { return true; }
+};
+
+using BytesSecretos = std::vector<std::uint8_t, AlocadorLimpo<std::uint8_t>>;
+
+// Text whose characters are wiped on destruction, the short-string buffer included.
+class TextoSecreto : public std::basic_string<char, std::char_traits<char>, AlocadorLimpo<char>> {
+    using Base = std::basic_string<char, std::char_traits<char>, AlocadorLimpo<char>>;
+
+public:
+    using Base::Base;
+    TextoSecreto() = default;
+    explicit TextoSecreto(std::string_view s) : Base(s.data(), s.size()) {}
+    TextoSecreto(const TextoSecreto&) = default;
+    TextoSecreto(TextoSecreto&&) = default;
+    TextoSecreto& operator=(const TextoSecreto&) = default;
+    TextoSecreto& operator=(TextoSecreto&&) = default;
+    ~TextoSecreto() { OPENSSL_cleanse(data(), capacity()); }
+    std::string_view vista() const { return {data(), size()}; }
+};
+
+// Fixed-size secret (a private key, a derived AES key) wiped on destruction.
+template <std::size_t N>
+struct ArraySecreto {
+    std::array<std::uint8_t, N> bytes{};
+    ArraySecreto() = default;
+    ArraySecreto(const ArraySecreto&) = default;
+    ArraySecreto& operator=(const ArraySecreto&) = default;
+    ~ArraySecreto() { OPENSSL_cleanse(bytes.data(), N); }
+    std::uint8_t* data() { return bytes.data(); }
+    const std::uint8_t* data() const { return bytes.data(); }
+    static constexpr std::size_t size() { return N; }
+    bool operator==(const ArraySecreto& o) const { return bytes == o.bytes; }
+};
+
+}  // namespace zorvan

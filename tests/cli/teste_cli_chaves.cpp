@@ -1,0 +1,160 @@
+// zorvan-cli mnemonico, endereco, assinar, normalizar: exit codes, exact outputs, bad input.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cliente/desktop/wallet/chaves.h"
+#include "suporte/suporte.h"
+
+namespace zorvan {
+namespace {
+
+using teste::Cli;
+
+constexpr const char* kMnemonic =
+    "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
+constexpr const char* kEndereco = "03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e";
+constexpr const char* kAssinatura =
+    "f89aa62de73f989087d1be4ce308b5bbbbf3feece252f043adcdc14432ae27211a752e909a5853ad31947ad2fed7a3b47b1a6dc946e363e1c25858228e0b7ef2";
+const std::string kInvalido = std::string(wallet::kErroMnemonicInvalido) + "\n";
+
+std::size_t contarPalavras(const std::string& s) {
+    std::istringstream in(s);
+    std::size_t n = 0;
+    for (std::string p; in >> p;) ++n;
+    return n;
+}
+
+std::string payload() { return std::string("1337:") + kEndereco + ":" + kEndereco + ":5:1:7:0:::0:"; }
+
+TEST(CliMnemonico, GeraOTamanhoPedidoEUmMnemonicUtilizavel) {
+    struct Caso {
+        std::vector<std::string> args;
+        std::size_t palavras;
+    };
+    for (const Caso& c : {Caso{{"mnemonico"}, 12}, {{"mnemonico", "--palavras", "24"}, 24},
+                          {{"mnemonico", "--palavras", "12"}, 12}, {{"mnemonico", "--palavras", "18"}, 12},
+                          {{"mnemonico", "--palavras", "0"}, 12}, {{"mnemonico", "--palavras", "-5"}, 12},
+                          {{"mnemonico", "--palavras", "99999999999999999999"}, 12}}) {
+        auto s = Cli(c.args);
+        ASSERT_EQ(s.codigo, 0) << c.args.back() << s.err;
+        EXPECT_EQ(s.err, "");
+        ASSERT_FALSE(s.out.empty());
+        EXPECT_EQ(s.out.back(), '\n');
+        EXPECT_EQ(s.out.find('\n'), s.out.size() - 1) << "one line";
+        EXPECT_EQ(contarPalavras(s.out), c.palavras) << c.args.back();
+        // The printed line is a mnemonic the other commands accept as it is.
+        auto e = Cli({"endereco"}, s.out);
+        EXPECT_EQ(e.codigo, 0) << e.err;
+        EXPECT_EQ(e.out.size(), 67u);
+    }
+}
+
+TEST(CliMnemonico, UsoIncorretoSai2ComOUso) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"mnemonico", "--palavras", "x"}, {"mnemonico", "--palavras", ""},
+          {"mnemonico", "--palavras", "1.5"}, {"mnemonico", "--palavras", "24abc"}, {"mnemonico", "--palavras"},
+          {"mnemonico", "--tamanho", "24"}, {"mnemonico", "extra"}}) {
+        auto s = Cli(args);
+        EXPECT_EQ(s.codigo, 2) << args.back();
+        EXPECT_EQ(s.out, "");
+        EXPECT_NE(s.err.find("uso:"), std::string::npos) << s.err;
+    }
+}
+
+TEST(CliChaves, VetorPublicoPelaLinhaDeComando) {
+    for (const std::string fim : {"\n", "\r\n", ""}) {
+        auto e = Cli({"endereco"}, kMnemonic + fim);
+        EXPECT_EQ(e.codigo, 0) << e.err;
+        EXPECT_EQ(e.out, std::string(kEndereco) + "\n");
+        EXPECT_EQ(e.err, "");
+        auto a = Cli({"assinar", payload()}, kMnemonic + fim);
+        EXPECT_EQ(a.codigo, 0) << a.err;
+        EXPECT_EQ(a.out, std::string(kAssinatura) + "\n");
+        EXPECT_EQ(a.err, "");
+    }
+    // Only the first line is the mnemonic.
+    EXPECT_EQ(Cli({"endereco"}, std::string(kMnemonic) + "\nlixo\n").out, std::string(kEndereco) + "\n");
+}
+
+TEST(CliChaves, AssinarPayloadVazioEPayloadComHifens) {
+    auto chave = wallet::MnemonicParaChavePrivada(kMnemonic);
+    ASSERT_TRUE(chave.ok());
+    auto vazio = Cli({"assinar", ""}, kMnemonic);
+    EXPECT_EQ(vazio.codigo, 0) << vazio.err;
+    EXPECT_EQ(vazio.out, wallet::AssinarTransacao(chave.valor, "") + "\n");
+    auto hifens = Cli({"assinar", "--", "--x"}, kMnemonic);
+    EXPECT_EQ(hifens.codigo, 0) << hifens.err;
+    EXPECT_EQ(hifens.out, wallet::AssinarTransacao(chave.valor, "--x") + "\n");
+    auto traco = Cli({"assinar", "-5"}, kMnemonic);
+    EXPECT_EQ(traco.out, wallet::AssinarTransacao(chave.valor, "-5") + "\n");
+
+    EXPECT_EQ(Cli({"assinar"}, kMnemonic).codigo, 2);
+    EXPECT_EQ(Cli({"assinar", "a", "b"}, kMnemonic).codigo, 2);
+    EXPECT_EQ(Cli({"endereco", "a"}, kMnemonic).codigo, 2);
+}
+
+TEST(CliChaves, MnemonicEhUsadoComoVeioSemNormalizar) {
+    // Double spaces pass validation but are another key.
+    std::string dobrado = kMnemonic;
+    dobrado.insert(dobrado.find(' '), " ");
+    auto e = Cli({"endereco"}, dobrado);
+    EXPECT_EQ(e.codigo, 0) << e.err;
+    EXPECT_NE(e.out, std::string(kEndereco) + "\n");
+
+    std::string maiuscula = kMnemonic;
+    maiuscula[0] = 'A';
+    std::string semUltima = std::string(kMnemonic).substr(0, std::string(kMnemonic).rfind(' '));
+    for (const std::string& m : {maiuscula, semUltima, std::string(kMnemonic) + " abacate", std::string(),
+                                 std::string("\n") + kMnemonic}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"endereco"}, {"assinar", "x"}}) {
+            auto s = Cli(args, m);
+            EXPECT_EQ(s.codigo, 1) << "[" << m << "]";
+            EXPECT_EQ(s.out, "");
+            EXPECT_EQ(s.err, kInvalido) << "[" << m << "]";
+        }
+    }
+}
+
+TEST(CliNormalizar, LeTodaAEntradaComQuebrasDeLinha) {
+    struct Caso {
+        std::string entrada, saida;
+    };
+    for (const Caso& c : {Caso{"  Um\nDOIS\r\n\ttrÊs\u00a0quatro\n\n", "um dois três quatro\n"},
+                          {"", "\n"},
+                          {"\n\n \t", "\n"},
+                          {std::string("Abacate\u2028") + kMnemonic, "abacate " + std::string(kMnemonic) + "\n"}}) {
+        auto s = Cli({"normalizar"}, c.entrada);
+        EXPECT_EQ(s.codigo, 0) << s.err;
+        EXPECT_EQ(s.out, c.saida) << "[" << c.entrada << "]";
+        EXPECT_EQ(s.err, "");
+    }
+    // The normal form of a messy mnemonic gives the mnemonic's own address.
+    auto n = Cli({"normalizar"}, std::string("\t") + "ABACATE  abacate abacate abacate abacate abacate\nabacate "
+                                 "abacate abacate abacate abacate Abater \n");
+    ASSERT_EQ(n.codigo, 0);
+    EXPECT_EQ(Cli({"endereco"}, n.out).out, std::string(kEndereco) + "\n");
+}
+
+TEST(CliChaves, EntradaVaziaEnormeOuBinariaNaoDerrubaNada) {
+    std::string binario;
+    for (int i = 0; i < 4096; ++i) binario.push_back(static_cast<char>(i * 7919 % 256));
+    std::string enorme;
+    for (int i = 0; i < 600000; ++i) enorme += "abacate ";  // ~4.8 MB on one line
+    std::string semEspacos(5'000'000, 'a');
+    for (const std::string* entrada : {&binario, &enorme, &semEspacos}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"endereco"}, {"assinar", "p"}}) {
+            auto s = Cli(args, *entrada);
+            EXPECT_EQ(s.codigo, 1);
+            EXPECT_EQ(s.err, kInvalido);
+        }
+        auto n = Cli({"normalizar"}, *entrada);
+        EXPECT_EQ(n.codigo, 0);
+        EXPECT_EQ(n.out.back(), '\n');
+    }
+    auto n = Cli({"normalizar"}, enorme);
+    EXPECT_EQ(n.out.size(), enorme.size());  // trailing space dropped, line break added
+}
+
+}  // namespace
+}  // namespace zorvan

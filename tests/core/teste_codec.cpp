@@ -1,0 +1,153 @@
+// The record codec: one set of JSON rules for every record the system reads or writes.
+#include <gtest/gtest.h>
+
+#include "core/base/codec.h"
+#include "core/base/hexa.h"
+
+namespace zorvan::teste {
+struct Interno {
+    std::string Nome;
+    bool Ativo = false;
+    bool operator==(const Interno&) const = default;
+};
+struct Amostra {
+    std::uint64_t U = 0;
+    std::uint8_t Byte = 0;
+    std::int64_t S = 0;
+    double D = 0;
+    std::string Texto;
+    std::vector<std::string> Lista;
+    std::vector<Interno> Itens;
+    std::uint64_t Opcional = 0;
+    std::string TextoOpcional;
+    bool operator==(const Amostra&) const = default;
+};
+}  // namespace zorvan::teste
+
+namespace zorvan::codec {
+template <>
+struct Descricao<teste::Interno> {
+    static constexpr auto campos = std::make_tuple(campo("nome", &teste::Interno::Nome), campo("ativo", &teste::Interno::Ativo));
+};
+template <>
+struct Descricao<teste::Amostra> {
+    using A = teste::Amostra;
+    static constexpr auto campos = std::make_tuple(
+        campo("u", &A::U), campo("byte", &A::Byte), campo("s", &A::S), campo("d", &A::D), campo("texto", &A::Texto),
+        campo("lista", &A::Lista), campo("itens", &A::Itens), campo("opcional", &A::Opcional, Omitir::QuandoVazio),
+        campo("texto_opcional", &A::TextoOpcional, Omitir::QuandoVazio));
+};
+}  // namespace zorvan::codec
+
+namespace zorvan::teste {
+namespace {
+
+TEST(Codec, CodificaEmOrdemDosCamposEOmiteVazios) {
+    Amostra a{18446744073709551615ull, 255, -7, 0.5, "x\"y", {"a", "b"}, {{"n", true}}, 0, ""};
+    EXPECT_EQ(codec::Compacto(a),
+              R"({"u":18446744073709551615,"byte":255,"s":-7,"d":0.5,"texto":"x\"y","lista":["a","b"],)"
+              R"("itens":[{"nome":"n","ativo":true}]})");
+    a.Opcional = 3;
+    a.TextoOpcional = "t";
+    a.Lista.clear();
+    EXPECT_EQ(codec::Compacto(a).substr(codec::Compacto(a).find("\"lista\"")),
+              R"("lista":[],"itens":[{"nome":"n","ativo":true}],"opcional":3,"texto_opcional":"t"})");
+}
+
+TEST(Codec, IndentadoComDoisEspacosSemQuebraFinal) {
+    std::vector<Interno> v{{"a", false}};
+    EXPECT_EQ(codec::Indentado(v), "[\n  {\n    \"nome\": \"a\",\n    \"ativo\": false\n  }\n]");
+}
+
+TEST(Codec, IdaEVoltaPreservaTudo) {
+    Amostra a{42, 7, -9000000000, -1.25, "ç é 😀", {"x"}, {{"p", true}, {"q", false}}, 5, "o"};
+    auto r = codec::Decodificar<Amostra>(codec::Compacto(a));
+    ASSERT_TRUE(r.ok()) << r.erro.Mensagem();
+    EXPECT_EQ(r.valor, a);
+}
+
+TEST(Codec, RegrasDeLeitura) {
+    // Unknown keys ignored, absent and null fields zero, case-insensitive fallback, exact key wins,
+    // and whatever follows the first JSON value is ignored.
+    auto r = codec::Decodificar<Amostra>(
+        R"({"extra":{"z":[1,2]},"U":5,"texto":null,"LISTA":["k"],"byte":1,"BYTE":9,"itens":[null,{"Nome":"m"}]} lixo {)");
+    ASSERT_TRUE(r.ok()) << r.erro.Mensagem();
+    EXPECT_EQ(r.valor.U, 5u);
+    EXPECT_EQ(r.valor.Byte, 1);
+    EXPECT_EQ(r.valor.Texto, "");
+    EXPECT_EQ(r.valor.Lista, std::vector<std::string>{"k"});
+    ASSERT_EQ(r.valor.Itens.size(), 2u);
+    EXPECT_EQ(r.valor.Itens[0], Interno{});
+    EXPECT_EQ(r.valor.Itens[1].Nome, "m");
+    EXPECT_EQ(r.valor.S, 0);
+}
+
+TEST(Codec, ErrosDeDecodificacaoDeixamOValorZero) {
+    const char* ruins[] = {
+        "",                          // empty body
+        "   \n",                     // only blanks
+        "{\"u\":",                   // truncated
+        "{\"u\":-1}",                // negative for unsigned
+        "{\"u\":1.5}",               // fraction for integer
+        "{\"u\":18446744073709551616}",  // beyond 64 bits
+        "{\"byte\":256}",            // beyond 8 bits
+        "{\"s\":9223372036854775808}",   // beyond signed 64 bits
+        "{\"u\":\"5\"}",             // text for number
+        "{\"texto\":5}",             // number for text
+        "{\"d\":true}",              // boolean for number
+        "{\"lista\":{}}",            // object for list
+        "{\"lista\":[1]}",           // number inside a list of texts
+        "{\"itens\":[{\"ativo\":\"sim\"}]}",  // text for boolean, nested
+        "[1,2]",                     // array where an object is expected
+        "\"texto\"",
+    };
+    for (const char* t : ruins) {
+        auto r = codec::Decodificar<Amostra>(t);
+        EXPECT_FALSE(r.ok()) << t;
+        EXPECT_FALSE(r.erro.Mensagem().empty()) << t;
+        EXPECT_EQ(r.valor, Amostra{}) << t;
+    }
+}
+
+TEST(Codec, NuloNaRaiz) {
+    auto zero = codec::Decodificar<Amostra>("null");
+    EXPECT_TRUE(zero.ok());
+    EXPECT_EQ(zero.valor, Amostra{});
+    auto lista = codec::Decodificar<std::vector<Interno>>("null");
+    EXPECT_TRUE(lista.ok());
+    EXPECT_TRUE(lista.valor.empty());
+    EXPECT_FALSE(codec::Decodificar<Amostra>("null", codec::Raiz::ExigeValor).ok());
+    EXPECT_TRUE(codec::Decodificar<Amostra>("{}", codec::Raiz::ExigeValor).ok());
+}
+
+TEST(Codec, LimitesNumericosAceitos) {
+    auto r = codec::Decodificar<Amostra>(R"({"u":18446744073709551615,"s":-9223372036854775808,"byte":0,"d":1e300})");
+    ASSERT_TRUE(r.ok()) << r.erro.Mensagem();
+    EXPECT_EQ(r.valor.U, 18446744073709551615ull);
+    EXPECT_EQ(r.valor.S, INT64_MIN);
+    EXPECT_EQ(r.valor.D, 1e300);
+}
+
+TEST(Codec, TextoInvalidoEmUtf8NaoDerrubaOCodificador) {
+    Interno i{std::string("a\xff\xfe", 3), false};
+    std::string json = codec::Compacto(i);
+    EXPECT_NE(json.find("\"nome\""), std::string::npos);
+}
+
+TEST(Codec, EntradaProfundamenteAninhadaNaoDerruba) {
+    std::string fundo(200000, '[');
+    EXPECT_FALSE(codec::Decodificar<Amostra>(fundo).ok());
+    fundo += std::string(200000, ']');
+    EXPECT_FALSE(codec::Decodificar<Amostra>(fundo).ok());
+}
+
+TEST(Hexa, IdaEVoltaEEntradasRecusadas) {
+    std::vector<std::uint8_t> b{0x00, 0xab, 0xff};
+    EXPECT_EQ(hexa::Codificar(b), "00abff");
+    EXPECT_EQ(hexa::Decodificar("00ABff"), b);
+    for (const char* ruim : {"0", "0g", " 00", "00\n", "0x00"}) EXPECT_FALSE(hexa::Decodificar(ruim)) << ruim;
+    EXPECT_TRUE(hexa::Decodificar("")->empty());
+}
+
+}  // namespace
+}  // namespace zorvan::teste

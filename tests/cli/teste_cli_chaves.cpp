@@ -96,8 +96,7 @@ TEST(CliChaves, AssinarPayloadVazioEPayloadComHifens) {
 
 TEST(CliChaves, MnemonicEhUsadoComoVeioSemNormalizar) {
     // Double spaces pass validation but are another key.
-    std::string dobrado = kMnemonic;
-    dobrado.insert(dobrado.find(' '), " ");
+    const std::string dobrado = "abacate  " + std::string(kMnemonic).substr(8);
     auto e = Cli({"endereco"}, dobrado);
     EXPECT_EQ(e.codigo, 0) << e.err;
     EXPECT_NE(e.out, std::string(kEndereco) + "\n");

@@ -29,7 +29,7 @@ TEST(CliTransacao, PayloadHashEJson) {
 }
 
 TEST(CliTransacao, CorpoQueNaoDecodificaFalhaComOErroDoLeitor) {
-    for (const std::string entrada : {std::string(""), std::string("{"), std::string("null"), std::string("[1]"),
+    for (const std::string& entrada : {std::string(""), std::string("{"), std::string("null"), std::string("[1]"),
                                       std::string(R"({"valor":-1})"), std::string("\x00\xff\x01", 3)}) {
         auto r = Cli({"tx-payload"}, entrada);
         EXPECT_EQ(r.codigo, 1) << entrada;
@@ -41,10 +41,10 @@ TEST(CliTransacao, CorpoQueNaoDecodificaFalhaComOErroDoLeitor) {
 }
 
 TEST(CliTransacao, EntradaEnormeNaoDerruba) {
-    std::string grande = R"({"de":")" + std::string(8 << 20, 'x') + R"(","valor":1})";
-    auto r = Cli({"tx-payload"}, grande);
+    const std::string de(8 << 20, 'x');
+    auto r = Cli({"tx-payload"}, R"({"de":")" + de + R"(","valor":1})");
     EXPECT_EQ(r.codigo, 0);
-    EXPECT_EQ(r.out.size(), 8u * 1024 * 1024 + std::string("1337::::1:0:0:::0:\n").size());
+    EXPECT_EQ(r.out, "1337:" + de + "::1:0:0:0:::0:\n");
 }
 
 TEST(CliUso, ComandoDesconhecidoOuArgumentosDemaisSaoUsoIncorreto) {

@@ -276,6 +276,7 @@ Erro validarURL(const Pedido& p) {
 // Sends the request. On a transport failure (no final response) `erro` is set and `valor` is
 // empty; otherwise `valor` holds the status and whatever the body policy read.
 Resultado<Resposta> executar(const Pedido& p) {
+    ClienteHttp& cliente = ClienteHttp::Instancia();  // libcurl is initialised before any use
     if (Erro e = validarURL(p)) return {{}, e};
 
     HandleEmprestado handle;
@@ -287,7 +288,7 @@ Resultado<Resposta> executar(const Pedido& p) {
     char detalhe[CURL_ERROR_SIZE] = {0};
     curl_slist* cabecalhos = nullptr;
 
-    curl_easy_setopt(h, CURLOPT_SHARE, ClienteHttp::Instancia().compartilhado());
+    curl_easy_setopt(h, CURLOPT_SHARE, cliente.compartilhado());
     curl_easy_setopt(h, CURLOPT_URL, p.url.c_str());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, kTempoLimiteMs);

@@ -77,7 +77,9 @@ struct RespostaValidadores {
     std::vector<InfoValidador> Validadores;
 };
 
+// Replaces the node address with url exactly as given (no trimming, no check). Cannot fail.
 void SetNodeURL(std::string url);
+// A copy of the node address; kNodeURLPadrao until SetNodeURL is called.
 std::string GetNodeURL();
 
 // GET url + "/info"; the latency runs to the arrival of the headers. Status other than 200:

@@ -1,6 +1,8 @@
 #pragma once
 // Wallet files (the mnemonic sealed with scrypt + AES-256-GCM) and the contact catalogue, both
 // kept in the wallet folder. Files are written whole, atomically, with owner-only permissions.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +22,24 @@ std::string ObterDiretorioCarteiras();
 // folder that are not shadowed by a working-folder name. Never fails.
 std::vector<std::string> ListarCarteiras();
 
-// Seals the mnemonic under the password into a version 2 wallet file at the reference.
+// Seals the mnemonic under the password (scrypt N 32768 r 8 p 1, fresh salt and nonce,
+// AES-256-GCM) into a version 2 wallet file at the resolved reference, mode 0600, written
+// atomically. A regular file already there is first copied, byte for byte and mode 0600, to
+// "<path>.bak-<seconds>" (a free name; never listed as a wallet); if that copy fails nothing is
+// replaced. Checks neither the mnemonic nor the password.
+// Errors: "falha ao gerar salt seguro: %v", "falha na derivacao scrypt: %v",
+// "falha ao guardar copia da carteira existente: %v", or the cause's own (random source for the
+// nonce, the file write).
 [[nodiscard]] Erro SalvarCarteira(std::string_view referencia, std::string_view mnemonic, std::string_view senha);
 
-// Opens a wallet file (version 2 or legacy) and returns the mnemonic it holds.
-Resultado<TextoSecreto> CarregarCarteira(std::string_view referencia, std::string_view senha);
+// Opens a wallet file (version 2 or legacy) and returns the mnemonic it holds (or, for a
+// version 2 payload without one, the whole decrypted text). Does not check it is a mnemonic.
+// Errors: "carteira nao encontrada: %v", "formato de carteira nao reconhecido",
+// "arquivo corrompido", "senha incorreta", "salt invalido no arquivo", "nonce invalido"
+// (also "nonce invalido: ..." for a nonce that is not 12 bytes), "ciphertext corrompido",
+// "erro na chave scrypt: %v" (including parameters beyond the bounds below, refused before
+// any derivation).
+[[nodiscard]] Resultado<TextoSecreto> CarregarCarteira(std::string_view referencia, std::string_view senha);
 
 struct Contato {
     std::string Nome;
@@ -35,8 +50,32 @@ struct Contato {
 // The catalogue in file order; empty when the file is missing or unreadable.
 std::vector<Contato> ListarContatos();
 
-// Adds the contact, or replaces the address of the first contact with the same name.
+// Adds the contact, or replaces the address of the first contact with the same name (exact
+// bytes), and rewrites the whole catalogue atomically, mode 0600. A catalogue that exists but
+// cannot be read or parsed is first renamed, unchanged, to "contatos.json.ilegivel-<seconds>";
+// if that fails nothing is written. Checks neither argument.
+// Errors: "falha ao separar o catalogo ilegivel: %v", or the write's own.
 [[nodiscard]] Erro SalvarContato(std::string_view nome, std::string_view endereco);
+
+// A version 2 wallet file: the scrypt parameters and salt, and the AES-256-GCM nonce and
+// output (sealed payload followed by the 16-byte tag), all binary fields in hexadecimal.
+struct KeystoreData {
+    std::int64_t Versao = 0;
+    std::string Algoritmo;
+    std::string Salt;
+    std::string Nonce;
+    std::string Ciphertext;
+    std::uint64_t N = 0;  // 0 means 32768
+    std::uint64_t R = 0;  // 0 means 8
+    std::uint64_t P = 0;  // 0 means 1
+};
+
+// What a version 2 file seals, as compact JSON.
+struct PayloadCarteira {
+    std::string Mnemonic;
+    std::string Apelido;  // never set by this system; omitted when empty
+    std::int64_t CriadoEm = 0;  // seconds since 1970-01-01 UTC
+};
 
 namespace interno {
 // A reference as a path: absolute paths and existing relative ones stay, others go into the
@@ -44,6 +83,22 @@ namespace interno {
 std::string resolverCaminhoArquivo(std::string_view referencia);
 // The catalogue file: the wallet folder joined with "contatos.json".
 std::string caminhoContatos();
+
+// Bounds on the scrypt parameters read from a wallet file, so a hostile or damaged file cannot
+// exhaust memory or time: N a power of two above 1, 1 <= p <= kScryptPMaximo, and
+// 128·r·N·p at most kScryptMemoriaMaxima (one derivation at most about 1 GiB of work; the
+// memory, 128·r·N, never more than that). kScryptMaxmem, the bound handed to the primitive,
+// also covers its small extra buffers.
+inline constexpr std::uint64_t kScryptMemoriaMaxima = std::uint64_t{1} << 30;
+inline constexpr std::uint64_t kScryptPMaximo = 16;
+inline constexpr std::uint64_t kScryptMaxmem = kScryptMemoriaMaxima + (std::uint64_t{1} << 20);
+// Empty when the parameters are acceptable; otherwise why not (lower-case, no accents).
+Erro validarParametrosScrypt(std::uint64_t n, std::uint64_t r, std::uint64_t p);
+
+// Test seam: the secure random source used for salts and nonces. It must fill all `n` bytes or
+// return an error. An empty function restores the system's source; returns the previous one.
+using FonteAleatoria = std::function<Erro(std::uint8_t* destino, std::size_t n)>;
+FonteAleatoria DefinirFonteAleatoria(FonteAleatoria f);
 }  // namespace interno
 
 }  // namespace zorvan::wallet
@@ -53,5 +108,20 @@ template <>
 struct Descricao<zorvan::wallet::Contato> {
     static constexpr auto campos = std::make_tuple(campo("nome", &zorvan::wallet::Contato::Nome),
                                                    campo("endereco", &zorvan::wallet::Contato::Endereco));
+};
+template <>
+struct Descricao<zorvan::wallet::KeystoreData> {
+    using K = zorvan::wallet::KeystoreData;
+    static constexpr auto campos =
+        std::make_tuple(campo("versao", &K::Versao), campo("algoritmo", &K::Algoritmo), campo("salt", &K::Salt),
+                        campo("nonce", &K::Nonce), campo("ciphertext", &K::Ciphertext), campo("n", &K::N),
+                        campo("r", &K::R), campo("p", &K::P));
+};
+template <>
+struct Descricao<zorvan::wallet::PayloadCarteira> {
+    using P = zorvan::wallet::PayloadCarteira;
+    static constexpr auto campos = std::make_tuple(campo("mnemonic", &P::Mnemonic),
+                                                   campo("apelido", &P::Apelido, Omitir::QuandoVazio),
+                                                   campo("criado_em", &P::CriadoEm));
 };
 }  // namespace zorvan::codec

@@ -1,0 +1,44 @@
+#pragma once
+// Whole-file reading and writing for the wallet folder. Every file this system writes goes
+// through EscreverArquivoAtomico, so a crash or a full disk never leaves a torn file behind:
+// readers see either the old content or the new one.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/base/erro.h"
+
+namespace zorvan::wallet::arquivos {
+
+// Files read whole here are small (wallet files, the catalogue); anything larger is refused.
+inline constexpr std::size_t kTamanhoMaximoLeitura = 1024 * 1024;
+
+// Reads the whole regular file at `caminho`. Refuses files larger than `limite` bytes and
+// anything that is not a regular file (folders, pipes, devices), without reading them.
+// Error texts: "<caminho>: <motivo>".
+[[nodiscard]] Resultado<std::string> LerArquivo(const std::string& caminho,
+                                                std::size_t limite = kTamanhoMaximoLeitura);
+
+// Replaces (or creates) `caminho` with `conteudo`, atomically: a temporary file in the same
+// folder, created with `modo` from its first byte (umask notwithstanding), is written whole,
+// flushed to disk and renamed over the target; then the folder is flushed. On any failure the
+// previous file is left untouched and the temporary file is removed.
+[[nodiscard]] Erro EscreverArquivoAtomico(const std::string& caminho, std::string_view conteudo, mode_t modo);
+
+// Creates `caminho` with `conteudo` and `modo`, flushed to disk; fails, touching nothing,
+// when anything already exists there (EEXIST). A failed write removes the partial file.
+[[nodiscard]] Erro CriarArquivoExclusivo(const std::string& caminho, std::string_view conteudo, mode_t modo);
+
+// Renames `origem` to `destino` unless something already exists at `destino` (then EEXIST).
+[[nodiscard]] Erro RenomearSemSubstituir(const std::string& origem, const std::string& destino);
+
+// Test seam: the function used in place of write(2) by the writers above, so a test can make a
+// write fail half-way. An empty function restores write(2). Returns the previous one. Not for
+// use while other threads write files.
+using FuncaoEscrita = std::function<ssize_t(int fd, const void* dados, std::size_t n)>;
+FuncaoEscrita DefinirFuncaoEscrita(FuncaoEscrita f);
+
+}  // namespace zorvan::wallet::arquivos

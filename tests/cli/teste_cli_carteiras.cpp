@@ -1,0 +1,117 @@
+// zorvan-cli carteiras, carteira-criar, carteira-abrir, contatos, contato-salvar: outputs, the
+// screens' messages and their order, exit codes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "cliente/desktop/wallet/chaves.h"
+#include "cliente/desktop/wallet/storage.h"
+#include "suporte/suporte.h"
+
+namespace zorvan {
+namespace {
+
+using teste::Cli;
+using ::testing::StartsWith;
+
+constexpr const char* kMnemonic =
+    "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
+const std::string kMnemonicInvalido = "Mnemônico inválido! Verifique a grafia e a ordem das palavras.\n";
+const std::string kSenhaCurta = "A senha deve ter pelo menos 6 caracteres\n";
+const std::string kContatoInvalido = "Digite um nome e uma chave pública de 66 caracteres hex\n";
+
+class CliCarteiras : public ::testing::Test {
+protected:
+    teste::PastaTemporaria tmp;
+    std::string pasta() const { return (tmp.caminho() / "config" / "kuvra_wallet").string(); }
+};
+
+TEST_F(CliCarteiras, CriarListarEAbrir) {
+    EXPECT_EQ(Cli({"carteiras"}).out, "");
+    // Typed the way people paste: capitals, extra blanks, a line break inside would end line 1.
+    auto c = Cli({"carteira-criar", "carteira_teste.dat"},
+                 "  ABACATE abacate  abacate abacate abacate abacate abacate abacate abacate abacate abacate Abater \r\n"
+                 "senha 123\n");
+    ASSERT_EQ(c.codigo, 0) << c.err;
+    const std::string caminho = pasta() + "/carteira_teste.dat";
+    EXPECT_EQ(c.out, caminho + "\n");
+    EXPECT_EQ(c.err, "");
+    EXPECT_EQ(Cli({"carteiras"}).out, caminho + "\n");
+
+    const std::string endereco = Cli({"endereco"}, kMnemonic).out;
+    ASSERT_EQ(endereco.size(), 67u);
+    EXPECT_EQ(Cli({"carteira-abrir", "carteira_teste.dat"}, "senha 123\n").out, endereco);
+    // The file holds the normalised mnemonic.
+    EXPECT_EQ(Cli({"carteira-abrir", caminho, "--mnemonico"}, "senha 123").out, std::string(kMnemonic) + "\n");
+
+    auto errada = Cli({"carteira-abrir", "carteira_teste.dat"}, "senha 12\n");
+    EXPECT_EQ(errada.codigo, 1);
+    EXPECT_EQ(errada.err, "senha incorreta\n");
+    EXPECT_EQ(errada.out, "");
+    auto falta = Cli({"carteira-abrir", "carteira_outra.dat"}, "x\n");
+    EXPECT_EQ(falta.codigo, 1);
+    EXPECT_THAT(falta.err, StartsWith("carteira nao encontrada: " + pasta() + "/carteira_outra.dat: "));
+}
+
+TEST_F(CliCarteiras, CriarRecusaComAsMensagensDaTelaNaOrdemDela) {
+    const std::string trocada = std::string(kMnemonic).substr(0, std::string(kMnemonic).size() - 6) + "abalar";
+    struct Caso {
+        std::string entrada, erro;
+    } casos[] = {
+        {"", kMnemonicInvalido},
+        {"abacate abacate\n123\n", kMnemonicInvalido},                 // mnemonic first, though both are bad
+        {trocada + "\nsenha forte\n", kMnemonicInvalido},             // checksum
+        {std::string(kMnemonic) + "\n12345\n", kSenhaCurta},           // 5 bytes
+        {std::string(kMnemonic) + "\n", kSenhaCurta},                  // no password line
+        {std::string(kMnemonic) + "\n 1234\r\n", kSenhaCurta},         // CR is the line end, not the password
+    };
+    for (const auto& c : casos) {
+        auto s = Cli({"carteira-criar", "carteira_x.dat"}, c.entrada);
+        EXPECT_EQ(s.codigo, 1) << c.entrada;
+        EXPECT_EQ(s.err, c.erro) << c.entrada;
+        EXPECT_EQ(s.out, "") << c.entrada;
+    }
+    EXPECT_EQ(Cli({"carteiras"}).out, "") << "nothing is written when a check fails";
+
+    // Six bytes, counted in UTF-8: three accented letters are enough.
+    auto ok = Cli({"carteira-criar", "carteira_x.dat"}, std::string(kMnemonic) + "\néçã\n");
+    EXPECT_EQ(ok.codigo, 0) << ok.err;
+    EXPECT_EQ(Cli({"carteira-abrir", "carteira_x.dat", "--mnemonico"}, "éçã\n").out, std::string(kMnemonic) + "\n");
+
+    EXPECT_EQ(Cli({"carteira-criar"}, std::string(kMnemonic) + "\nsenha123\n").codigo, 2);
+    EXPECT_EQ(Cli({"carteira-abrir", "a", "b"}, "senha123\n").codigo, 2);
+}
+
+TEST_F(CliCarteiras, AbrirTextoQueNaoEhMnemonico) {
+    ASSERT_FALSE(wallet::SalvarCarteira("carteira_y.dat", "isto nao e um mnemonico", "senha123"));
+    auto s = Cli({"carteira-abrir", "carteira_y.dat"}, "senha123\n");
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.err, std::string(wallet::kErroMnemonicInvalido) + "\n");
+}
+
+TEST_F(CliCarteiras, Contatos) {
+    const std::string a = "02" + std::string(64, 'a');
+    const std::string b = "03" + std::string(64, 'b');
+    EXPECT_EQ(Cli({"contatos"}).out, "");
+
+    auto s = Cli({"contato-salvar", "  Ana Maria \t", " " + a + "\n"});
+    EXPECT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(s.out, "Contato 'Ana Maria' adicionado!\n");
+    EXPECT_EQ(Cli({"contato-salvar", "Bruno", b}).codigo, 0);
+    EXPECT_EQ(Cli({"contato-salvar", "Ana Maria", b}).codigo, 0);
+    // Only the length is checked here: 66 characters that are not hexadecimal still pass.
+    EXPECT_EQ(Cli({"contato-salvar", "Zé", std::string(66, 'z')}).codigo, 0);
+    EXPECT_EQ(Cli({"contatos"}).out, "Ana Maria\t" + b + "\nBruno\t" + b + "\nZé\t" + std::string(66, 'z') + "\n");
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"contato-salvar", "   ", a}, {"contato-salvar", "Caio", a.substr(1)},
+          {"contato-salvar", "Caio", a + "0"}, {"contato-salvar", "Caio", ""}}) {
+        auto e = Cli(args);
+        EXPECT_EQ(e.codigo, 1);
+        EXPECT_EQ(e.err, kContatoInvalido);
+    }
+    EXPECT_EQ(Cli({"contato-salvar", "Caio"}).codigo, 2);
+    EXPECT_THAT(Cli({"contatos"}).out, ::testing::Not(::testing::HasSubstr("Caio")));
+}
+
+}  // namespace
+}  // namespace zorvan

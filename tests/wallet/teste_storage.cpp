@@ -1,0 +1,600 @@
+// Wallet files and the contact catalogue: formats, every refusal, listing, folders, and that
+// nothing the user had is ever lost (torn writes, overwrites, unreadable catalogues).
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <openssl/evp.h>
+
+#include <cerrno>
+#include <cstring>
+#include <regex>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "cliente/desktop/wallet/arquivos.h"
+#include "cliente/desktop/wallet/storage.h"
+#include "core/base/hexa.h"
+#include "core/base/sha256.h"
+#include "suporte/suporte.h"
+
+namespace zorvan::wallet {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using teste::EscreverArquivo;
+using teste::LerArquivo;
+
+constexpr const char* kMnemonic =
+    "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
+
+// ---- fixtures built independently of the code under test, straight with OpenSSL ----------
+
+std::vector<std::uint8_t> scrypt(std::string_view senha, const std::vector<std::uint8_t>& salt, std::uint64_t n,
+                                 std::uint64_t r, std::uint64_t p) {
+    std::vector<std::uint8_t> chave(32);
+    EXPECT_EQ(EVP_PBE_scrypt(senha.data(), senha.size(), salt.data(), salt.size(), n, r, p, 64u << 20, chave.data(),
+                             chave.size()),
+              1);
+    return chave;
+}
+
+// AES-256-GCM: ciphertext then tag. With `abrir` it opens instead (text = ciphertext + tag).
+std::vector<std::uint8_t> gcm(const std::vector<std::uint8_t>& chave, const std::vector<std::uint8_t>& nonce,
+                              std::string_view texto) {
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr);
+    EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr);
+    EVP_EncryptInit_ex(ctx, nullptr, nullptr, chave.data(), nonce.data());
+    std::vector<std::uint8_t> saida(texto.size() + 16);
+    int n1 = 0, n2 = 0;
+    EVP_EncryptUpdate(ctx, saida.data(), &n1, reinterpret_cast<const unsigned char*>(texto.data()),
+                      static_cast<int>(texto.size()));
+    EVP_EncryptFinal_ex(ctx, saida.data() + n1, &n2);
+    EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, saida.data() + n1 + n2);
+    EVP_CIPHER_CTX_free(ctx);
+    return saida;
+}
+
+std::string abrirGcm(const std::vector<std::uint8_t>& chave, const std::vector<std::uint8_t>& nonce,
+                     std::vector<std::uint8_t> selado) {
+    std::vector<std::uint8_t> tag(selado.end() - 16, selado.end());
+    selado.resize(selado.size() - 16);
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, chave.data(), nonce.data());
+    std::string texto(selado.size(), '\0');
+    int n1 = 0, n2 = 0;
+    EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(texto.data()), &n1, selado.data(),
+                      static_cast<int>(selado.size()));
+    EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, tag.data());
+    int ok = EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(texto.data()) + n1, &n2);
+    EVP_CIPHER_CTX_free(ctx);
+    EXPECT_EQ(ok, 1);
+    return texto;
+}
+
+std::vector<std::uint8_t> bytes(std::size_t n, std::uint8_t v) { return std::vector<std::uint8_t>(n, v); }
+
+// A legacy wallet: hex(nonce || GCM(mnemonic)) under scrypt with the fixed salt.
+std::string legado(std::string_view senha, std::string_view mnemonic) {
+    const Digest32 d = Sha256("cofre_chave_pimen_v3");
+    auto chave = scrypt(senha, std::vector<std::uint8_t>(d.begin(), d.end()), 32768, 8, 1);
+    auto nonce = bytes(12, 0x42);
+    auto selado = gcm(chave, nonce, mnemonic);
+    nonce.insert(nonce.end(), selado.begin(), selado.end());
+    return hexa::Codificar(nonce);
+}
+
+// A version 2 document around the given plaintext. Cheap scrypt parameters by default, so
+// the many format cases cost nothing; `campos` overrides or removes (null) keys afterwards.
+struct V2 {
+    std::string senha = "senha-v2";
+    std::string texto = std::string(R"({"mnemonic":")") + kMnemonic + R"(","criado_em":1})";
+    std::uint64_t n = 16, r = 1, p = 1;
+    std::size_t tamanhoNonce = 12, tamanhoSalt = 32;
+    nlohmann::ordered_json campos = nlohmann::ordered_json::object();
+
+    std::string documento() const {
+        auto salt = bytes(tamanhoSalt, 7);
+        auto nonce = bytes(tamanhoNonce, 9);
+        auto chave = scrypt(senha, salt, n, r, p);
+        nlohmann::ordered_json j = {{"versao", 2},
+                                    {"algoritmo", "scrypt-aes256gcm"},
+                                    {"salt", hexa::Codificar(salt)},
+                                    {"nonce", hexa::Codificar(nonce)},
+                                    {"ciphertext", hexa::Codificar(gcm(chave, nonce, texto))},
+                                    {"n", n},
+                                    {"r", r},
+                                    {"p", p}};
+        for (const auto& [k, v] : campos.items()) {
+            if (v.is_null()) j.erase(k);
+            else j[k] = v;
+        }
+        return j.dump(2);
+    }
+};
+
+mode_t modo(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+}
+
+std::vector<std::string> nomesEm(const fs::path& pasta) {
+    std::vector<std::string> nomes;
+    for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
+    std::sort(nomes.begin(), nomes.end());
+    return nomes;
+}
+
+std::string carregar(std::string_view ref, std::string_view senha) {
+    auto r = CarregarCarteira(ref, senha);
+    return r.erro ? "ERRO " + r.erro.Mensagem() : std::string(r.valor.vista());
+}
+
+class Storage : public ::testing::Test {
+protected:
+    teste::PastaTemporaria tmp;
+    fs::path pastaCarteiras() const { return tmp.caminho() / "config" / "kuvra_wallet"; }
+    void TearDown() override {
+        arquivos::DefinirFuncaoEscrita({});
+        interno::DefinirFonteAleatoria({});
+    }
+};
+
+// ---- version 2: the written layout and the round trip ---------------------------------------
+
+TEST_F(Storage, SalvaNoLayoutV2ExatoEAbreDeVolta) {
+    ::umask(022);
+    ASSERT_FALSE(SalvarCarteira("carteira_02ab3f.dat", kMnemonic, "senha forte"));
+    const fs::path arquivo = pastaCarteiras() / "carteira_02ab3f.dat";
+    EXPECT_EQ(modo(pastaCarteiras()), 0700u);
+    EXPECT_EQ(modo(arquivo), 0600u);
+    EXPECT_EQ(nomesEm(pastaCarteiras()), std::vector<std::string>{"carteira_02ab3f.dat"});  // no temporary left
+
+    const std::string doc = LerArquivo(arquivo);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(doc, m,
+                                 std::regex("\\{\n"
+                                            "  \"versao\": 2,\n"
+                                            "  \"algoritmo\": \"scrypt-aes256gcm\",\n"
+                                            "  \"salt\": \"([0-9a-f]{64})\",\n"
+                                            "  \"nonce\": \"([0-9a-f]{24})\",\n"
+                                            "  \"ciphertext\": \"([0-9a-f]+)\",\n"
+                                            "  \"n\": 32768,\n"
+                                            "  \"r\": 8,\n"
+                                            "  \"p\": 1\n"
+                                            "\\}")))
+        << doc;
+
+    // The sealed payload is compact JSON with the mnemonic and the creation time, no nickname.
+    auto chave = scrypt("senha forte", *hexa::Decodificar(m[1].str()), 32768, 8, 1);
+    const std::string texto = abrirGcm(chave, *hexa::Decodificar(m[2].str()), *hexa::Decodificar(m[3].str()));
+    const long long agora = static_cast<long long>(std::time(nullptr));
+    std::smatch p;
+    ASSERT_TRUE(std::regex_match(texto, p, std::regex(std::string(R"(\{"mnemonic":")") + kMnemonic +
+                                                      R"(","criado_em":(\d+)\})")))
+        << texto;
+    EXPECT_LE(std::abs(std::stoll(p[1].str()) - agora), 60);
+
+    EXPECT_EQ(carregar("carteira_02ab3f.dat", "senha forte"), kMnemonic);
+    EXPECT_EQ(carregar(arquivo.string(), "senha errada"), "ERRO senha incorreta");
+}
+
+TEST_F(Storage, V2SemNRPUsaOsPadroes) {
+    V2 v;
+    v.n = 32768, v.r = 8, v.p = 1;
+    v.campos = {{"n", nullptr}, {"r", nullptr}, {"p", nullptr}};
+    EscreverArquivo("carteira_sem.dat", v.documento());
+    EXPECT_EQ(carregar("carteira_sem.dat", v.senha), kMnemonic);
+
+    v.campos = {{"n", 0}, {"r", 0}, {"p", 0}};
+    EscreverArquivo("carteira_zero.dat", v.documento());
+    EXPECT_EQ(carregar("carteira_zero.dat", v.senha), kMnemonic);
+}
+
+TEST_F(Storage, PayloadQueNaoDaMnemonicDevolveOTextoAberto) {
+    struct Caso {
+        std::string texto, esperado;
+    } casos[] = {
+        {"palavras soltas sem json", "palavras soltas sem json"},
+        {R"({"mnemonic":"","criado_em":5})", R"({"mnemonic":"","criado_em":5})"},
+        {"null", "null"},
+        {R"({"mnemonic":"um dois","apelido":"x","extra":[1]})", "um dois"},
+        {R"({"MNEMONIC":"maiusculas"})", "maiusculas"},
+    };
+    for (const auto& c : casos) {
+        V2 v;
+        v.texto = c.texto;
+        EscreverArquivo("carteira_p.dat", v.documento());
+        EXPECT_EQ(carregar("carteira_p.dat", v.senha), c.esperado) << c.texto;
+    }
+}
+
+TEST_F(Storage, SaltDeQualquerTamanhoESenhaVazia) {
+    for (std::size_t tamanho : {0u, 5u, 64u}) {
+        for (const char* senha : {"", "s"}) {
+            V2 v;
+            v.tamanhoSalt = tamanho;
+            v.senha = senha;
+            EscreverArquivo("carteira_s.dat", v.documento());
+            EXPECT_EQ(carregar("carteira_s.dat", senha), kMnemonic) << tamanho << " '" << senha << "'";
+        }
+    }
+}
+
+// ---- legacy ---------------------------------------------------------------------------------
+
+TEST_F(Storage, LegadoAbreEmQualquerCaixaERecusaSenhaErrada) {
+    std::string hex = legado("senha antiga", kMnemonic);
+    for (char& ch : hex) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EscreverArquivo("carteira.dat", hex);
+    EXPECT_EQ(carregar("carteira.dat", "senha antiga"), kMnemonic);
+    EXPECT_EQ(carregar("carteira.dat", "outra senha"), "ERRO senha incorreta");
+}
+
+// ---- every refusal of CarregarCarteira -------------------------------------------------------
+
+TEST_F(Storage, CadaErroDeLeituraTemSuaMensagem) {
+    auto v2 = [](auto ajustar) {
+        V2 v;
+        ajustar(v);
+        return v.documento();
+    };
+    struct Caso {
+        const char* nome;
+        std::string conteudo;
+        std::string esperado;  // exact, or a prefix when it ends with ": "
+    } casos[] = {
+        {"versao 1 vai para o legado", R"({"versao": 1})", "formato de carteira nao reconhecido"},
+        {"versao de tipo errado vai para o legado", R"({"versao": "2", "salt": "00"})",
+         "formato de carteira nao reconhecido"},
+        {"legado com quebra de linha", std::string(40, 'a') + "\n", "formato de carteira nao reconhecido"},
+        {"legado vazio", "", "arquivo corrompido"},
+        {"legado de 11 bytes", std::string(22, 'b'), "arquivo corrompido"},
+        {"salt nao hexadecimal", v2([](V2& v) { v.campos = {{"salt", "zz"}}; }), "salt invalido no arquivo"},
+        {"nonce nao hexadecimal", v2([](V2& v) { v.campos = {{"nonce", "abc"}}; }), "nonce invalido"},
+        {"ciphertext nao hexadecimal", v2([](V2& v) { v.campos = {{"ciphertext", "g0"}}; }),
+         "ciphertext corrompido"},
+        {"nonce de 16 bytes", v2([](V2& v) { v.tamanhoNonce = 16; }), "nonce invalido: "},
+        {"nonce vazio", v2([](V2& v) { v.campos = {{"nonce", ""}}; }), "nonce invalido: "},
+        {"n 1000", v2([](V2& v) { v.campos = {{"n", 1000}}; }), "erro na chave scrypt: "},
+        {"n 1", v2([](V2& v) { v.campos = {{"n", 1}}; }), "erro na chave scrypt: "},
+        {"hostil: n 2^24, r 8, p 2^20", v2([](V2& v) { v.campos = {{"n", 1 << 24}, {"r", 8}, {"p", 1 << 20}}; }),
+         "erro na chave scrypt: "},
+        {"hostil: so memoria, n 2^24 r 8", v2([](V2& v) { v.campos = {{"n", 1 << 24}, {"r", 8}}; }),
+         "erro na chave scrypt: "},
+        {"senha errada", v2([](V2& v) { v.senha = "outra"; }), "senha incorreta"},
+        {"selo adulterado", v2([](V2& v) { v.campos = {{"ciphertext", "00112233445566778899aabbccddeeff00"}}; }),
+         "senha incorreta"},
+        {"selo mais curto que a etiqueta", v2([](V2& v) { v.campos = {{"ciphertext", "0011"}}; }),
+         "senha incorreta"},
+    };
+    for (const auto& c : casos) {
+        EscreverArquivo("carteira_e.dat", c.conteudo);
+        const std::string obtido = carregar("carteira_e.dat", "senha-v2");
+        const std::string esperado = "ERRO " + c.esperado;
+        if (esperado.size() >= 2 && esperado.substr(esperado.size() - 2) == ": ") {
+            EXPECT_THAT(obtido, StartsWith(esperado)) << c.nome;
+            EXPECT_GT(obtido.size(), esperado.size()) << c.nome << ": the cause's own text follows";
+        } else {
+            EXPECT_EQ(obtido, esperado) << c.nome;
+        }
+    }
+}
+
+TEST_F(Storage, ParametrosHostisSaoRecusadosAntesDeDerivar) {
+    // The refusal names our own bound: the primitive was never asked to allocate or spin.
+    struct Caso {
+        nlohmann::ordered_json campos;
+        const char* motivo;
+    } casos[] = {
+        {{{"n", 1 << 24}, {"r", 8}, {"p", 1 << 20}}, "p acima do limite"},
+        {{{"n", 1 << 24}, {"r", 8}}, "memoria ou tempo demais"},
+        {{{"n", 2}, {"r", 1 << 20}, {"p", 16}}, "memoria ou tempo demais"},
+        {{{"n", 1000}}, "potencia de dois"},
+    };
+    for (const auto& c : casos) {
+        V2 v;
+        v.campos = c.campos;
+        EscreverArquivo("carteira_h.dat", v.documento());
+        const std::string obtido = carregar("carteira_h.dat", v.senha);
+        EXPECT_THAT(obtido, StartsWith("ERRO erro na chave scrypt: ")) << c.campos.dump();
+        EXPECT_THAT(obtido, HasSubstr(c.motivo)) << c.campos.dump();
+    }
+}
+
+TEST_F(Storage, ArquivoQueNaoSeLeEhCarteiraNaoEncontrada) {
+    EXPECT_THAT(carregar("carteira_nada.dat", "x"),
+                StartsWith("ERRO carteira nao encontrada: " + (pastaCarteiras() / "carteira_nada.dat").string()));
+    fs::create_directory("carteira_pasta.dat");
+    EXPECT_THAT(carregar("carteira_pasta.dat", "x"), StartsWith("ERRO carteira nao encontrada: carteira_pasta.dat: "));
+    // A huge file is refused before it is read into memory.
+    EscreverArquivo("carteira_grande.dat", std::string(arquivos::kTamanhoMaximoLeitura + 1, '0'));
+    EXPECT_THAT(carregar("carteira_grande.dat", "x"), StartsWith("ERRO carteira nao encontrada: "));
+}
+
+TEST(ParametrosScrypt, LimitesDeMemoriaTempoEForma) {
+    struct Caso {
+        std::uint64_t n, r, p;
+        bool aceito;
+    } casos[] = {
+        {32768, 8, 1, true},        {2, 1, 1, true},           {1u << 20, 8, 1, true},
+        {1u << 15, 8, 16, true},    {1u << 21, 8, 1, false},   {1u << 20, 8, 2, false},
+        {1u << 24, 8, 1u << 20, false}, {0, 8, 1, false},      {1, 8, 1, false},
+        {1000, 8, 1, false},        {32768, 8, 17, false},     {1ull << 62, 1ull << 62, 16, false},
+        {2, 1ull << 40, 1, false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(interno::validarParametrosScrypt(c.n, c.r, c.p).ok(), c.aceito) << c.n << " " << c.r << " " << c.p;
+    EXPECT_THAT(interno::validarParametrosScrypt(1000, 8, 1).Mensagem(), HasSubstr("potencia de dois"));
+}
+
+// ---- folders, references and listing --------------------------------------------------------
+
+TEST_F(Storage, PastaDasCarteirasSegueOAmbiente) {
+    const fs::path raiz = tmp.caminho();
+    struct Caso {
+        const char* nome;
+        std::optional<std::string> xdg, home, filesdir, appdata;
+        std::string esperado;  // "." or a path under raiz
+    } casos[] = {
+        {"XDG_CONFIG_HOME", (raiz / "x").string(), (raiz / "h").string(), (raiz / "f").string(), std::nullopt,
+         (raiz / "x" / "kuvra_wallet").string()},
+        {"XDG vazio: HOME/.config", "", (raiz / "h").string(), std::nullopt, std::nullopt,
+         (raiz / "h" / ".config" / "kuvra_wallet").string()},
+        {"XDG relativo eh ignorado", "relativo", (raiz / "h2").string(), std::nullopt, std::nullopt,
+         (raiz / "h2" / ".config" / "kuvra_wallet").string()},
+        {"sem pasta de configuracao: FILESDIR", std::nullopt, std::nullopt, (raiz / "f").string(), std::nullopt,
+         (raiz / "f" / "kuvra_wallet").string()},
+        {"HOME vazio conta como ausente", std::nullopt, "", (raiz / "f2").string(), std::nullopt,
+         (raiz / "f2" / "kuvra_wallet").string()},
+        {"nada: a pasta de trabalho", std::nullopt, std::nullopt, "", std::nullopt, "."},
+        {"AppData nao vale fora do Windows", std::nullopt, std::nullopt, std::nullopt, (raiz / "a").string(), "."},
+    };
+    for (const auto& c : casos) {
+        tmp.definirAmbiente("XDG_CONFIG_HOME", c.xdg);
+        tmp.definirAmbiente("HOME", c.home);
+        tmp.definirAmbiente("FILESDIR", c.filesdir);
+        tmp.definirAmbiente("AppData", c.appdata);
+        const auto antes = nomesEm(raiz);
+        EXPECT_EQ(ObterDiretorioCarteiras(), c.esperado) << c.nome;
+        if (c.esperado == ".") {
+            EXPECT_EQ(nomesEm(raiz), antes) << c.nome << ": nothing is created";
+        } else {
+            EXPECT_TRUE(fs::is_directory(c.esperado)) << c.nome;
+            EXPECT_EQ(modo(c.esperado), 0700u) << c.nome;
+        }
+    }
+}
+
+TEST_F(Storage, ReferenciaViraCaminho) {
+    EscreverArquivo("carteira_aqui.dat", "x");
+    EXPECT_EQ(interno::resolverCaminhoArquivo("/abs/carteira_x.dat"), "/abs/carteira_x.dat");
+    EXPECT_EQ(interno::resolverCaminhoArquivo("carteira_aqui.dat"), "carteira_aqui.dat");
+    EXPECT_EQ(interno::resolverCaminhoArquivo("carteira_la.dat"), (pastaCarteiras() / "carteira_la.dat").string());
+    tmp.definirAmbiente("XDG_CONFIG_HOME", std::nullopt);
+    tmp.definirAmbiente("HOME", std::nullopt);
+    EXPECT_EQ(interno::resolverCaminhoArquivo("carteira_la.dat"), "carteira_la.dat");
+    EXPECT_EQ(interno::caminhoContatos(), "contatos.json");
+}
+
+TEST_F(Storage, ListaPastaDeTrabalhoPrimeiroSemRepetir) {
+    fs::create_directories(pastaCarteiras());
+    for (const char* n : {"carteira_b.dat", "carteira_a.dat", "Carteira_a.dat", "carteira.dat", "carteira_.dat",
+                          "carteira_a.dat.bak-1700000000", ".carteira_a.dat.tmp-00", "carteira_a.DAT", "outro.dat"})
+        EscreverArquivo(n, "x");
+    for (const char* n : {"carteira_c.dat", "carteira_a.dat", "carteira.dat", "carteira_c.dat.bak-1", "contatos.json"})
+        EscreverArquivo(pastaCarteiras() / n, "x");
+    const std::string c = (pastaCarteiras() / "carteira_c.dat").string();
+    EXPECT_EQ(ListarCarteiras(),
+              (std::vector<std::string>{"carteira_.dat", "carteira_a.dat", "carteira_b.dat", "carteira.dat", c}));
+
+    // With no wallet folder only the working folder counts.
+    tmp.definirAmbiente("XDG_CONFIG_HOME", std::nullopt);
+    tmp.definirAmbiente("HOME", std::nullopt);
+    EXPECT_EQ(ListarCarteiras(),
+              (std::vector<std::string>{"carteira_.dat", "carteira_a.dat", "carteira_b.dat", "carteira.dat"}));
+}
+
+TEST_F(Storage, ListaVaziaSemCarteiras) { EXPECT_TRUE(ListarCarteiras().empty()); }
+
+// ---- nothing is lost: backups, torn writes, failing sources ----------------------------------
+
+TEST_F(Storage, SalvarPorCimaGuardaOConteudoAnterior) {
+    V2 antiga;
+    const std::string bytesAntigos = antiga.documento();
+    fs::create_directories(pastaCarteiras());
+    const fs::path alvo = pastaCarteiras() / "carteira_02ab3f.dat";
+    EscreverArquivo(alvo, bytesAntigos);
+    ::chmod(alvo.c_str(), 0644);
+
+    ASSERT_FALSE(SalvarCarteira("carteira_02ab3f.dat", "outra carteira", "senha nova 1"));
+    ASSERT_FALSE(SalvarCarteira("carteira_02ab3f.dat", kMnemonic, "senha nova 2"));
+
+    std::vector<std::string> copias;
+    for (const auto& n : nomesEm(pastaCarteiras()))
+        if (n != "carteira_02ab3f.dat") copias.push_back(n);
+    ASSERT_EQ(copias.size(), 2u);
+    for (const auto& n : copias) {
+        EXPECT_TRUE(std::regex_match(n, std::regex(R"(carteira_02ab3f\.dat\.bak-\d+(-\d+)?)"))) << n;
+        EXPECT_EQ(modo(pastaCarteiras() / n), 0600u) << n;
+    }
+    // One copy holds the original bytes, the other the first save; the first copy was not
+    // overwritten by the second.
+    std::vector<std::string> conteudos{LerArquivo(pastaCarteiras() / copias[0]),
+                                       LerArquivo(pastaCarteiras() / copias[1])};
+    EXPECT_THAT(conteudos, ::testing::Contains(bytesAntigos));
+    EXPECT_NE(conteudos[0], conteudos[1]);
+    EXPECT_TRUE(carregar((pastaCarteiras() / copias[0]).string(), antiga.senha) == kMnemonic ||
+                carregar((pastaCarteiras() / copias[1]).string(), antiga.senha) == kMnemonic);
+    EXPECT_EQ(modo(alvo), 0600u);
+    EXPECT_EQ(carregar("carteira_02ab3f.dat", "senha nova 2"), kMnemonic);
+    EXPECT_EQ(ListarCarteiras(), std::vector<std::string>{alvo.string()});
+}
+
+// A writer that lets `inteiras` writes through, then writes half of the next and fails.
+arquivos::FuncaoEscrita escritaQueFalha(int inteiras) {
+    auto chamadas = std::make_shared<int>(0);
+    return [=](int fd, const void* dados, std::size_t n) -> ssize_t {
+        if ((*chamadas)++ < inteiras) return ::write(fd, dados, n);
+        if (n > 1 && ::write(fd, dados, n / 2) < 0) return -1;
+        errno = ENOSPC;
+        return -1;
+    };
+}
+
+TEST_F(Storage, EscritaQueFalhaNoMeioDeixaOArquivoAnterior) {
+    V2 antiga;
+    const std::string bytesAntigos = antiga.documento();
+    EscreverArquivo("carteira_x.dat", bytesAntigos);
+
+    // 0: the copy of the old file fails; 1: the new file itself fails half-way.
+    for (int inteiras : {0, 1}) {
+        arquivos::DefinirFuncaoEscrita(escritaQueFalha(inteiras));
+        Erro erro = SalvarCarteira("carteira_x.dat", kMnemonic, "nova senha");
+        arquivos::DefinirFuncaoEscrita({});
+        ASSERT_TRUE(erro) << inteiras;
+        EXPECT_THAT(erro.Mensagem(), HasSubstr(std::strerror(ENOSPC))) << inteiras;
+        EXPECT_EQ(LerArquivo("carteira_x.dat"), bytesAntigos) << inteiras;
+        EXPECT_EQ(carregar("carteira_x.dat", antiga.senha), kMnemonic) << inteiras;
+        for (const auto& n : nomesEm(tmp.caminho())) {
+            EXPECT_EQ(n.find(".tmp"), std::string::npos) << "temporary left behind: " << n;
+            if (inteiras == 0) {
+                EXPECT_EQ(n.find(".bak"), std::string::npos) << "partial copy left behind: " << n;
+            }
+        }
+    }
+}
+
+TEST_F(Storage, FonteAleatoriaQueFalha) {
+    auto chamadas = std::make_shared<int>(0);
+    auto falharNa = [&](int qual) {
+        *chamadas = 0;
+        interno::DefinirFonteAleatoria([=](std::uint8_t* d, std::size_t n) -> Erro {
+            if (++*chamadas == qual) return Erro("entropia esgotada");
+            std::fill(d, d + n, 1);
+            return {};
+        });
+    };
+    falharNa(1);
+    EXPECT_EQ(SalvarCarteira("carteira_r.dat", kMnemonic, "senha123").Mensagem(),
+              "falha ao gerar salt seguro: entropia esgotada");
+    falharNa(2);
+    EXPECT_EQ(SalvarCarteira("carteira_r.dat", kMnemonic, "senha123").Mensagem(), "entropia esgotada");
+    EXPECT_FALSE(fs::exists(pastaCarteiras() / "carteira_r.dat"));
+}
+
+TEST_F(Storage, ErroDeEscritaVoltaComoEstaNaSalvarCarteira) {
+    EscreverArquivo("um_arquivo", "x");  // a file where a folder is needed: fails even as root
+    const std::string ref = (tmp.caminho() / "um_arquivo" / "carteira_w.dat").string();
+    Erro erro = SalvarCarteira(ref, kMnemonic, "senha123");
+    EXPECT_EQ(erro.Mensagem(), ref + ": " + std::string(std::strerror(ENOTDIR)));
+}
+
+// ---- the atomic writer and the reader themselves ---------------------------------------------
+
+TEST_F(Storage, EscritaAtomicaTemOModoDesdeOPrimeiroByte) {
+    const mode_t anterior = ::umask(077);
+    ASSERT_FALSE(arquivos::EscreverArquivoAtomico("tx.signedtx", "um", 0644));
+    EXPECT_EQ(modo("tx.signedtx"), 0644u);
+    ASSERT_FALSE(arquivos::EscreverArquivoAtomico("tx.signedtx", "dois", 0600));
+    ::umask(anterior);
+    EXPECT_EQ(modo("tx.signedtx"), 0600u);
+    EXPECT_EQ(LerArquivo("tx.signedtx"), "dois");
+
+    arquivos::DefinirFuncaoEscrita(escritaQueFalha(0));
+    EXPECT_TRUE(arquivos::EscreverArquivoAtomico("tx.signedtx", std::string(4096, 'z'), 0600));
+    arquivos::DefinirFuncaoEscrita({});
+    EXPECT_EQ(LerArquivo("tx.signedtx"), "dois");
+    EXPECT_EQ(nomesEm(tmp.caminho()), (std::vector<std::string>{"home", "tx.signedtx"}));
+
+    // Creating exclusively and renaming never replace what exists.
+    EXPECT_TRUE(arquivos::CriarArquivoExclusivo("tx.signedtx", "tres", 0600));
+    EXPECT_FALSE(arquivos::CriarArquivoExclusivo("novo", "tres", 0600));
+    EXPECT_TRUE(arquivos::RenomearSemSubstituir("novo", "tx.signedtx"));
+    EXPECT_EQ(LerArquivo("tx.signedtx"), "dois");
+    EXPECT_FALSE(arquivos::RenomearSemSubstituir("novo", "outro"));
+    EXPECT_FALSE(fs::exists("novo"));
+    EXPECT_EQ(LerArquivo("outro"), "tres");
+}
+
+TEST_F(Storage, LeituraComLimite) {
+    EscreverArquivo("f", std::string(100, 'a'));
+    EXPECT_EQ(arquivos::LerArquivo("f", 100).valor, std::string(100, 'a'));
+    EXPECT_THAT(arquivos::LerArquivo("f", 99).erro.Mensagem(), HasSubstr("grande demais"));
+    EXPECT_TRUE(arquivos::LerArquivo(".").erro);
+    EXPECT_TRUE(arquivos::LerArquivo("nao-existe").erro);
+}
+
+// ---- contacts -------------------------------------------------------------------------------
+
+const std::string kEndA = "02" + std::string(64, 'a');
+const std::string kEndB = "03" + std::string(64, 'b');
+
+TEST_F(Storage, ContatosPrimeiroSalvarSubstituirEOrdem) {
+    EXPECT_TRUE(ListarContatos().empty());
+    ASSERT_FALSE(SalvarContato("Ana", kEndA));
+    const fs::path arquivo = pastaCarteiras() / "contatos.json";
+    EXPECT_EQ(LerArquivo(arquivo), "[\n  {\n    \"nome\": \"Ana\",\n    \"endereco\": \"" + kEndA + "\"\n  }\n]");
+    EXPECT_EQ(modo(arquivo), 0600u);
+
+    ASSERT_FALSE(SalvarContato("Bruno", kEndB));
+    ASSERT_FALSE(SalvarContato("Ana", kEndB));   // same name: address replaced in place
+    ASSERT_FALSE(SalvarContato("ana", kEndA));   // other case: a new contact
+    EXPECT_EQ(ListarContatos(), (std::vector<Contato>{{"Ana", kEndB}, {"Bruno", kEndB}, {"ana", kEndA}}));
+}
+
+TEST_F(Storage, ContatosToleramChavesExtrasNomesRepetidosENulo) {
+    fs::create_directories(pastaCarteiras());
+    const fs::path arquivo = pastaCarteiras() / "contatos.json";
+    EscreverArquivo(arquivo, "null");
+    EXPECT_TRUE(ListarContatos().empty());
+
+    EscreverArquivo(arquivo, R"([{"nome":"Ana","endereco":"e1","nota":"x"},{"endereco":"e2"},)"
+                             R"({"nome":"Ana","endereco":"e3"}])");
+    EXPECT_EQ(ListarContatos(), (std::vector<Contato>{{"Ana", "e1"}, {"", "e2"}, {"Ana", "e3"}}));
+    ASSERT_FALSE(SalvarContato("Ana", "e4"));  // only the first of the same name changes
+    EXPECT_EQ(ListarContatos(), (std::vector<Contato>{{"Ana", "e4"}, {"", "e2"}, {"Ana", "e3"}}));
+    EXPECT_THAT(LerArquivo(arquivo), ::testing::Not(HasSubstr("nota")));
+    EXPECT_EQ(nomesEm(pastaCarteiras()), std::vector<std::string>{"contatos.json"});  // nothing set aside
+}
+
+TEST_F(Storage, CatalogoIlegivelEhSeparadoIntactoAntesDeSalvar) {
+    fs::create_directories(pastaCarteiras());
+    const fs::path arquivo = pastaCarteiras() / "contatos.json";
+    for (const std::string& ilegivel : {std::string("[{\"nome\": \"Ana\", "), std::string(R"({"nome":"objeto"})"),
+                                       std::string(R"([{"nome": 5}])")}) {
+        fs::remove_all(pastaCarteiras());
+        fs::create_directories(pastaCarteiras());
+        EscreverArquivo(arquivo, ilegivel);
+        EXPECT_TRUE(ListarContatos().empty()) << ilegivel;
+        ASSERT_FALSE(SalvarContato("Bia", kEndA)) << ilegivel;
+        EXPECT_EQ(ListarContatos(), (std::vector<Contato>{{"Bia", kEndA}}));
+        auto nomes = nomesEm(pastaCarteiras());
+        ASSERT_EQ(nomes.size(), 2u) << ilegivel;
+        EXPECT_TRUE(std::regex_match(nomes[1], std::regex(R"(contatos\.json\.ilegivel-\d+)"))) << nomes[1];
+        EXPECT_EQ(LerArquivo(pastaCarteiras() / nomes[1]), ilegivel);
+    }
+    // A second unreadable catalogue in the same second does not replace the first one set aside.
+    EscreverArquivo(arquivo, "{quebrado 2");
+    ASSERT_FALSE(SalvarContato("Caio", kEndB));
+    EXPECT_EQ(nomesEm(pastaCarteiras()).size(), 3u);
+}
+
+TEST_F(Storage, ErroDeEscritaDoCatalogoVoltaComoEsta) {
+    tmp.definirAmbiente("XDG_CONFIG_HOME", std::nullopt);
+    tmp.definirAmbiente("HOME", std::nullopt);
+    EscreverArquivo("arquivo", "x");
+    tmp.definirAmbiente("FILESDIR", (tmp.caminho() / "arquivo").string());  // a file, not a folder
+    Erro erro = SalvarContato("Ana", kEndA);
+    ASSERT_TRUE(erro);
+    EXPECT_THAT(erro.Mensagem(), HasSubstr(std::strerror(ENOTDIR)));
+}
+
+}  // namespace
+}  // namespace zorvan::wallet

@@ -1,0 +1,188 @@
+// The ledger in-process: supply invariant under concurrency (read atomically), the
+// stake-weighted schedule, the clock, and a reload from the stored state.
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include "no_filho.h"
+#include "suporte/suporte.h"
+#include "tools/node/cadeia.h"
+
+namespace zorvan::teste {
+namespace {
+
+using node::Cadeia;
+
+std::unique_ptr<Cadeia> abrir(const node::Genesis& g, const std::string& caminho = "",
+                              std::optional<std::string> faucet = std::nullopt) {
+    auto db = node::Armazenamento::Abrir(caminho);
+    EXPECT_FALSE(db.erro) << db.erro.Mensagem();
+    auto c = Cadeia::Abrir(std::move(db.valor), [&] { return Resultado<node::Genesis>{g, {}}; }, std::nullopt, faucet,
+                           1000000, node::ConfigCadeia{}, nullptr);
+    EXPECT_FALSE(c.erro) << c.erro.Mensagem();
+    return std::move(c.valor);
+}
+
+TEST(Cadeia, SomaDosSaldosFechaSobSubmissoesEBlocosConcorrentes) {
+    std::vector<ContaTeste> contas;
+    for (int i = 0; i < 4; ++i) contas.push_back(NovaConta());
+    ContaTeste validador = NovaConta();
+    node::Genesis g;
+    for (const auto& c : contas) g.Contas.push_back({c.endereco, 10000000});
+    g.Validadores = {{validador.endereco, 5}};
+    auto cadeia = abrir(g, "", NovaConta().endereco);
+    ASSERT_TRUE(cadeia);
+    node::RelogioPoH poh(Digest32{}, 0);
+    cadeia->LigarPoH(&poh);
+
+    std::atomic<bool> fim{false};
+    std::atomic<int> violacoes{0};
+    std::thread blocos([&] {
+        std::int64_t t = 1;
+        while (!fim) {
+            ASSERT_FALSE(cadeia->SelarBloco(t++).erro);
+            node::Totais x = cadeia->LerTotais();
+            if (x.somaSaldos != x.genesis + x.cunhado - x.queimado) violacoes++;
+        }
+    });
+    // Two threads per sender race with the same nonces; all send to each other.
+    std::vector<std::thread> threads;
+    std::atomic<int> aceitas{0};
+    for (std::size_t i = 0; i < contas.size(); ++i)
+        for (int lado = 0; lado < 2; ++lado)
+            threads.emplace_back([&, i, lado] {
+                for (int n = 0; n < 40; ++n) {
+                    auto tx = Assinada(contas[i], contas[(i + 1 + static_cast<std::size_t>(n % 3)) % contas.size()].endereco,
+                                       1000 + static_cast<std::uint64_t>(lado), node::kTaxaMinimaPadrao,
+                                       cadeia->Conta(contas[i].endereco).Nonce);
+                    if (cadeia->Submeter(tx).aceita()) aceitas++;
+                }
+            });
+    for (auto& t : threads) t.join();
+    fim = true;
+    blocos.join();
+    EXPECT_EQ(violacoes.load(), 0);
+
+    node::Totais x = cadeia->LerTotais();
+    EXPECT_EQ(x.genesis, 4 * 10000000u + 1000000u);
+    EXPECT_EQ(x.queimado, static_cast<std::uint64_t>(aceitas.load()) * node::kTaxaMinimaPadrao);
+    EXPECT_EQ(x.cunhado, cadeia->Validadores()[0].BlocosProduzidos * node::kRecompensaPadrao);
+    EXPECT_EQ(x.somaSaldos, x.genesis + x.cunhado - x.queimado);
+    std::uint64_t nonces = 0;
+    for (const auto& c : contas) nonces += cadeia->Conta(c.endereco).Nonce;
+    EXPECT_EQ(nonces, static_cast<std::uint64_t>(aceitas.load()));
+}
+
+TEST(Cadeia, EscalaDeLideresSegueOStake) {
+    ContaTeste a = NovaConta(), b = NovaConta(), c = NovaConta();
+    node::Genesis g;
+    g.Validadores = {{a.endereco, 1}, {b.endereco, 2}, {c.endereco, 7}};
+    auto cadeia = abrir(g);
+    ASSERT_TRUE(cadeia);
+    std::map<std::string, int> vezes;
+    constexpr int kSlots = 20000;
+    for (std::uint64_t h = 1; h <= kSlots; ++h) vezes[cadeia->LiderDe(h)]++;
+    ASSERT_EQ(vezes.size(), 3u);
+    EXPECT_NEAR(vezes[a.endereco] / double(kSlots), 0.1, 0.02);
+    EXPECT_NEAR(vezes[b.endereco] / double(kSlots), 0.2, 0.02);
+    EXPECT_NEAR(vezes[c.endereco] / double(kSlots), 0.7, 0.02);
+    // The schedule is a function of the genesis and the height only.
+    EXPECT_EQ(cadeia->LiderDe(77), cadeia->LiderDe(77));
+    auto l = cadeia->Lider();
+    EXPECT_EQ(l.LiderAtual, cadeia->LiderDe(l.ProximaAltura));
+    ASSERT_EQ(l.EscalaLideres.size(), 10u);
+    EXPECT_EQ(l.EscalaLideres[0], cadeia->LiderDe(l.ProximaAltura + 1));
+}
+
+TEST(Cadeia, BlocosEncadeiamEGuardamOProofOfHistory) {
+    ContaTeste a = NovaConta(), v = NovaConta();
+    node::Genesis g;
+    g.Contas = {{a.endereco, 1000000}};
+    g.Validadores = {{v.endereco, 1}};
+    auto cadeia = abrir(g);
+    ASSERT_TRUE(cadeia);
+    node::RelogioPoH poh(Digest32{}, 0, 10, std::chrono::milliseconds(1));
+    cadeia->LigarPoH(&poh);
+    poh.Iniciar();
+    auto tx = Assinada(a, v.endereco, 5, node::kTaxaMinimaPadrao, 0);
+    ASSERT_TRUE(cadeia->Submeter(tx).aceita());
+    auto b1 = cadeia->SelarBloco(100);
+    ASSERT_FALSE(b1.erro);
+    ASSERT_TRUE(Aguardar([&] { return poh.Atual().tick > b1.valor.PoHTick; }));
+    auto b2 = cadeia->SelarBloco(101);
+    ASSERT_FALSE(b2.erro);
+    poh.Parar();
+
+    EXPECT_EQ(b1.valor.Transacoes, std::vector<std::string>{bloco::CalcularHash(tx)});
+    EXPECT_TRUE(b2.valor.Transacoes.empty());
+    EXPECT_EQ(b2.valor.HashAnterior, b1.valor.Hash);
+    EXPECT_GT(b2.valor.PoHTick, b1.valor.PoHTick);
+    EXPECT_NE(b2.valor.PoHHash, b1.valor.PoHHash);
+    EXPECT_NE(b1.valor.RaizTransacoes, b2.valor.RaizTransacoes);
+    EXPECT_EQ(b1.valor.Lider, v.endereco);
+    auto guardado = cadeia->ObterBloco(1);
+    ASSERT_TRUE(guardado.valor);
+    EXPECT_EQ(guardado.valor->Hash, b1.valor.Hash);
+    EXPECT_EQ(guardado.valor->Transacoes, b1.valor.Transacoes);
+    auto genesis = cadeia->ObterBloco(0);
+    ASSERT_TRUE(genesis.valor);
+    EXPECT_EQ(b1.valor.HashAnterior, genesis.valor->Hash);
+    EXPECT_EQ(cadeia->Validadores()[0].BlocosProduzidos, 2u);
+    auto h = cadeia->Historico(a.endereco).valor;
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].BlocoAltura, 1u);
+    EXPECT_EQ(h[0].Timestamp, 100);
+    EXPECT_EQ(h[0].BlocoHash, b1.valor.Hash);
+
+    // Mixing an event in moves the chain to a hash that depends on the event.
+    node::RelogioPoH x(Digest32{}, 5), y(Digest32{}, 5);
+    EXPECT_EQ(x.Registrar("a").hash, y.Registrar("a").hash);
+    EXPECT_NE(x.Registrar("b").hash, y.Registrar("c").hash);
+}
+
+TEST(Cadeia, RecarregaDoBancoOQueFoiGravado) {
+    PastaTemporaria pasta;
+    const std::string caminho = (pasta.caminho() / "node.db").string();
+    ContaTeste a = NovaConta(), b = NovaConta(), v = NovaConta();
+    node::Genesis g;
+    g.Contas = {{a.endereco, 1000000}};
+    g.Validadores = {{v.endereco, 1}};
+    bloco::Transacao t0 = Assinada(a, b.endereco, 10, node::kTaxaMinimaPadrao, 0);
+    bloco::Transacao t1 = Assinada(a, b.endereco, 20, node::kTaxaMinimaPadrao, 1);
+    node::Totais antes;
+    {
+        auto c = abrir(g, caminho);
+        ASSERT_TRUE(c->Submeter(t0).aceita());
+        ASSERT_FALSE(c->SelarBloco(1).erro);
+        ASSERT_TRUE(c->Submeter(t1).aceita());  // left pending on purpose
+        antes = c->LerTotais();
+    }
+    bool chamada = false;
+    auto db = node::Armazenamento::Abrir(caminho);
+    ASSERT_FALSE(db.erro);
+    auto c = Cadeia::Abrir(std::move(db.valor), [&] { chamada = true; return Resultado<node::Genesis>{}; },
+                           std::nullopt, std::nullopt, 0, node::ConfigCadeia{}, nullptr);
+    ASSERT_FALSE(c.erro) << c.erro.Mensagem();
+    EXPECT_FALSE(chamada);  // the genesis is written once
+    node::Totais depois = c.valor->LerTotais();
+    EXPECT_EQ(depois.somaSaldos, antes.somaSaldos);
+    EXPECT_EQ(depois.cunhado, antes.cunhado);
+    EXPECT_EQ(depois.queimado, antes.queimado);
+    EXPECT_EQ(c.valor->Conta(a.endereco).Nonce, 2u);
+    EXPECT_EQ(c.valor->Conta(b.endereco).Saldo, 30u);
+    EXPECT_EQ(c.valor->Submeter(t0).motivo, "transacao ja processada");
+    // The pending one is sealed by the next block, after the reload.
+    EXPECT_EQ(c.valor->Pendentes(), 1u);
+    auto b2 = c.valor->SelarBloco(2);
+    ASSERT_FALSE(b2.erro);
+    EXPECT_EQ(b2.valor.Altura, 2u);
+    EXPECT_EQ(b2.valor.Transacoes, std::vector<std::string>{bloco::CalcularHash(t1)});
+    auto h = c.valor->Historico(b.endereco).valor;
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_EQ(h[0].BlocoAltura, 1u);
+    EXPECT_EQ(h[1].BlocoAltura, 2u);
+    EXPECT_TRUE(h[1].Confirmada);
+}
+
+}  // namespace
+}  // namespace zorvan::teste

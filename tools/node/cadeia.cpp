@@ -1,0 +1,506 @@
+#include "tools/node/cadeia.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+
+#include "core/base/hexa.h"
+#include "core/base/sha256.h"
+
+namespace zorvan::node {
+namespace {
+
+const std::string kHashZero(64, '0');
+
+std::uint64_t lerNumero(const std::map<std::string, std::string>& meta, const std::string& chave) {
+    auto it = meta.find(chave);
+    if (it == meta.end()) return 0;
+    std::uint64_t v = 0;
+    std::from_chars(it->second.data(), it->second.data() + it->second.size(), v);
+    return v;
+}
+
+std::string lerTexto(const std::map<std::string, std::string>& meta, const std::string& chave) {
+    auto it = meta.find(chave);
+    return it == meta.end() ? std::string() : it->second;
+}
+
+bool somar(std::uint64_t& acumulado, std::uint64_t v) {
+    if (acumulado > UINT64_MAX - v) return false;
+    acumulado += v;
+    return true;
+}
+
+std::string curto(std::string_view endereco) { return std::string(endereco.substr(0, 12)); }
+
+std::string raizTransacoes(const std::vector<std::string>& hashes) {
+    std::string junto;
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        if (i) junto += ':';
+        junto += hashes[i];
+    }
+    return Sha256Hex(junto);
+}
+
+std::string hashBloco(const Bloco& b) {
+    return Sha256Hex(fmt::format("{}:{}:{}:{}:{}:{}:{}:{}", b.Altura, b.HashAnterior, b.Lider, b.Timestamp, b.PoHTick,
+                                 b.PoHHash, b.RaizTransacoes, b.Recompensa));
+}
+
+bool ehHex(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+}
+
+Veredito recusa(std::string motivo) { return {400, std::move(motivo), {}}; }
+
+}  // namespace
+
+std::string ChaveDeEndereco(std::string_view endereco) {
+    std::string s(endereco);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+Cadeia::Cadeia(std::unique_ptr<Armazenamento> db, const ConfigCadeia& config, Registro log)
+    : config_(config), log_(std::move(log)), db_(std::move(db)) {
+    gravador_ = std::thread([this] { gravar(); });
+}
+
+Cadeia::~Cadeia() {
+    {
+        std::lock_guard<std::mutex> l(filaMu_);
+        pararGravador_ = true;
+    }
+    filaCv_.notify_all();
+    if (gravador_.joinable()) gravador_.join();  // after the queue is drained
+}
+
+void Cadeia::gravar() {
+    std::unique_lock<std::mutex> l(filaMu_);
+    for (;;) {
+        filaCv_.wait(l, [this] { return pararGravador_ || !fila_.empty(); });
+        if (fila_.empty()) return;
+        std::vector<Mudanca> lote;
+        lote.swap(fila_);
+        auto meta = metaFila_;
+        const std::uint64_t ate = enfileirado_;
+        l.unlock();
+        Erro e;
+        {
+            std::lock_guard<std::mutex> d(dbMu_);
+            e = db_->GravarLote(lote, meta);
+        }
+        l.lock();
+        if (e && !falha_) falha_ = e;
+        gravado_ = ate;
+        gravadoCv_.notify_all();
+    }
+}
+
+std::uint64_t Cadeia::enfileirar(Mudanca m) {
+    auto meta = metaContadores();
+    std::lock_guard<std::mutex> l(filaMu_);
+    fila_.push_back(std::move(m));
+    for (auto& [k, v] : meta) metaFila_[k] = std::move(v);
+    if (fila_.back().bloco) {
+        metaFila_["poh_tick"] = std::to_string(fila_.back().bloco->PoHTick);
+        metaFila_["poh_hash"] = fila_.back().bloco->PoHHash;
+    }
+    filaCv_.notify_one();
+    return ++enfileirado_;
+}
+
+Erro Cadeia::esperarGravacao(std::uint64_t seq) {
+    std::unique_lock<std::mutex> l(filaMu_);
+    gravadoCv_.wait(l, [&] { return gravado_ >= seq; });
+    return falha_;
+}
+
+Erro Cadeia::falhaGravacao() {
+    std::lock_guard<std::mutex> l(filaMu_);
+    return falha_;
+}
+
+Resultado<std::unique_ptr<Cadeia>> Cadeia::Abrir(std::unique_ptr<Armazenamento> db, const FonteGenesis& fonte,
+                                                 const std::optional<Genesis>& arquivoGenesis,
+                                                 const std::optional<std::string>& faucet, std::uint64_t saldoFaucet,
+                                                 const ConfigCadeia& config, Registro log) {
+    std::unique_ptr<Cadeia> c(new Cadeia(std::move(db), config, std::move(log)));
+    std::string hashArquivo = arquivoGenesis ? Sha256Hex(codec::Compacto(*arquivoGenesis)) : std::string();
+    auto salvo = c->db_->Carregar();
+    if (salvo.erro) return {nullptr, salvo.erro};
+    if (salvo.valor.vazio) {
+        auto g = fonte();
+        if (g.erro) return {nullptr, g.erro};
+        if (Erro e = c->escreverGenesis(g.valor, faucet, saldoFaucet, hashArquivo)) return {nullptr, e};
+        salvo = c->db_->Carregar();
+        if (salvo.erro) return {nullptr, salvo.erro};
+    } else if (arquivoGenesis && lerTexto(salvo.valor.meta, "genesis_arquivo") != hashArquivo) {
+        return {nullptr, Erro("o arquivo de genesis difere do que criou os dados existentes")};
+    }
+    if (Erro e = c->carregar(salvo.valor)) return {nullptr, e};
+    return {std::move(c), {}};
+}
+
+Erro Cadeia::escreverGenesis(const Genesis& g, const std::optional<std::string>& faucet, std::uint64_t saldoFaucet,
+                             const std::string& hashArquivo) {
+    std::map<std::string, EstadoConta> contas;
+    std::uint64_t total = 0;
+    for (const auto& c : g.Contas) {
+        if (!wallet::EnderecoValido(c.Endereco)) return Erro("genesis: endereco invalido: " + c.Endereco);
+        std::string chave = ChaveDeEndereco(c.Endereco);
+        if (contas.count(chave)) return Erro("genesis: conta repetida: " + c.Endereco);
+        if (!somar(total, c.Saldo)) return Erro("genesis: a soma dos saldos excede o limite");
+        contas[chave].saldo = c.Saldo;
+    }
+    if (faucet) {
+        if (!somar(total, saldoFaucet) || !somar(contas[*faucet].saldo, saldoFaucet))
+            return Erro("genesis: a soma dos saldos excede o limite");
+    }
+    std::map<std::string, EstadoValidador> validadores;
+    for (const auto& v : g.Validadores) {
+        if (!wallet::EnderecoValido(v.Endereco)) return Erro("genesis: validador invalido: " + v.Endereco);
+        std::string chave = ChaveDeEndereco(v.Endereco);
+        if (validadores.count(chave)) return Erro("genesis: validador repetido: " + v.Endereco);
+        if (v.Stake == 0) return Erro("genesis: validador sem stake: " + v.Endereco);
+        validadores[chave] = {chave, v.Stake, true, 0};
+    }
+    std::uint64_t stake = 0;
+    for (const auto& [k, v] : validadores)
+        if (!somar(stake, v.stake)) return Erro("genesis: a soma dos stakes excede o limite");
+    if (validadores.empty()) return Erro("genesis: nenhum validador");
+
+    // The genesis hash commits to everything the chain starts from.
+    std::string descricao = "zorvan-genesis:" + codec::Compacto(g) + ":" + faucet.value_or("") + ":" +
+                            std::to_string(saldoFaucet);
+    Bloco b0;
+    b0.Altura = 0;
+    b0.Hash = Sha256Hex(descricao);
+    b0.HashAnterior = kHashZero;
+    b0.Timestamp = static_cast<std::int64_t>(std::time(nullptr));
+    b0.PoHTick = 0;
+    b0.PoHHash = b0.Hash;
+    b0.RaizTransacoes = raizTransacoes({});
+
+    std::map<std::string, std::string> meta{{"genesis_hash", b0.Hash},
+                                            {"genesis_arquivo", hashArquivo},
+                                            {"total_genesis", std::to_string(total)},
+                                            {"cunhado", "0"},
+                                            {"queimado", "0"},
+                                            {"total_transacoes", "0"},
+                                            {"poh_tick", "0"},
+                                            {"poh_hash", b0.Hash},
+                                            {"faucet", faucet.value_or("")}};
+    std::vector<std::pair<std::string, EstadoConta>> linhas(contas.begin(), contas.end());
+    std::vector<EstadoValidador> vs;
+    for (auto& [k, v] : validadores) vs.push_back(v);
+    return db_->GravarGenesis(meta, linhas, vs, b0);
+}
+
+Erro Cadeia::carregar(const EstadoSalvo& e) {
+    genesisHash_ = lerTexto(e.meta, "genesis_hash");
+    if (genesisHash_.empty()) return Erro("dados do no incompletos: falta a genesis");
+    totalGenesis_ = lerNumero(e.meta, "total_genesis");
+    cunhado_ = lerNumero(e.meta, "cunhado");
+    queimado_ = lerNumero(e.meta, "queimado");
+    totalTransacoes_ = lerNumero(e.meta, "total_transacoes");
+    pohSalvo_.tick = static_cast<std::int64_t>(lerNumero(e.meta, "poh_tick"));
+    pohSalvo_.hash = lerTexto(e.meta, "poh_hash");
+    if (pohSalvo_.hash.size() != 64 || !hexa::Decodificar(pohSalvo_.hash)) pohSalvo_.hash = genesisHash_;
+    for (const auto& [k, v] : e.contas) contas_[k] = v;
+    validadores_ = e.validadores;
+    std::sort(validadores_.begin(), validadores_.end(),
+              [](const EstadoValidador& a, const EstadoValidador& b) { return a.endereco < b.endereco; });
+    hashes_.insert(e.hashes.begin(), e.hashes.end());
+    pendentes_ = e.pendentes;
+    ultimo_ = e.ultimo;
+    return {};
+}
+
+RelogioPoH::Marca Cadeia::PoHSalvo() const {
+    std::lock_guard<std::mutex> l(mu_);
+    return pohSalvo_;
+}
+
+void Cadeia::DefinirChavesValidadores(std::map<std::string, wallet::ChavePrivada> chaves) {
+    std::lock_guard<std::mutex> l(mu_);
+    chaves_ = std::move(chaves);
+}
+
+void Cadeia::registrar(const std::string& linha) const {
+    if (log_) log_(linha);
+}
+
+RelogioPoH::Marca Cadeia::marcaPoH() const { return poh_ ? poh_->Atual() : pohSalvo_; }
+
+std::map<std::string, std::string> Cadeia::metaContadores() const {
+    return {{"cunhado", std::to_string(cunhado_)},
+            {"queimado", std::to_string(queimado_)},
+            {"total_transacoes", std::to_string(totalTransacoes_)}};
+}
+
+Veredito Cadeia::Submeter(const bloco::Transacao& tx) {
+    auto recusar = [&](std::string motivo) {
+        registrar(fmt::format("transacao rejeitada: {} (de {} nonce {})", motivo, curto(tx.De), tx.Nonce));
+        return recusa(std::move(motivo));
+    };
+    // Stateless checks first, then the signature, both without the lock: verifying is the
+    // expensive step and runs in parallel on every connection thread.
+    if (tx.ChainID != bloco::kChainIDPadrao)
+        return recusar(fmt::format("chain id invalido: esperado {}", bloco::kChainIDPadrao));
+    if (tx.Tipo != 0) return recusar(fmt::format("tipo de transacao nao suportado: {}", unsigned(tx.Tipo)));
+    if (!wallet::EnderecoValido(tx.De)) return recusar("endereco de origem invalido");
+    if (!wallet::EnderecoValido(tx.Para)) return recusar("endereco de destino invalido");
+    if (tx.Assinatura.size() != 128 || !ehHex(tx.Assinatura) ||
+        !wallet::VerificarAssinatura(tx.De, bloco::PayloadAssinatura(tx), tx.Assinatura))
+        return recusar("assinatura invalida");
+
+    TransacaoAceita t;
+    t.hash = bloco::CalcularHash(tx);
+    t.tx = tx;
+    t.deChave = ChaveDeEndereco(tx.De);
+    t.paraChave = ChaveDeEndereco(tx.Para);
+    t.aceitaEm = static_cast<std::int64_t>(std::time(nullptr));
+
+    std::string motivo;
+    int status = 400;
+    std::uint64_t seq = 0;
+    {
+        std::lock_guard<std::mutex> l(mu_);
+        auto itDe = contas_.find(t.deChave);
+        EstadoConta de = itDe == contas_.end() ? EstadoConta{} : itDe->second;
+        std::uint64_t total = tx.Valor;
+        if (hashes_.count(t.hash)) {
+            motivo = "transacao ja processada";
+        } else if (tx.Nonce != de.nonce) {
+            motivo = fmt::format("nonce invalido: esperado {}", de.nonce);
+        } else if (tx.Taxa < config_.taxaMinima) {
+            motivo = fmt::format("taxa abaixo do minimo: {}", config_.taxaMinima);
+        } else if (!somar(total, tx.Taxa) || total > de.saldo) {
+            motivo = "saldo insuficiente";
+        } else {
+            EstadoConta novoDe{de.saldo - total, de.nonce + 1};
+            std::vector<std::pair<std::string, EstadoConta>> mudadas;
+            if (t.paraChave == t.deChave) {
+                novoDe.saldo += tx.Valor;  // to oneself: only the fee leaves
+                mudadas.push_back({t.deChave, novoDe});
+            } else {
+                auto itPara = contas_.find(t.paraChave);
+                EstadoConta para = itPara == contas_.end() ? EstadoConta{} : itPara->second;
+                if (!somar(para.saldo, tx.Valor)) {
+                    motivo = "saldo do destinatario excederia o limite";
+                } else {
+                    mudadas.push_back({t.deChave, novoDe});
+                    mudadas.push_back({t.paraChave, para});
+                }
+            }
+            if (motivo.empty()) {
+                if (Erro e = falhaGravacao()) {
+                    status = 500;
+                    motivo = "erro interno: " + e.Mensagem();
+                } else {
+                    for (auto& [k, c] : mudadas) contas_[k] = c;
+                    queimado_ += tx.Taxa;  // wraps like the other counters
+                    hashes_.insert(t.hash);
+                    pendentes_.push_back(t.hash);
+                    Mudanca m;
+                    m.contas = std::move(mudadas);
+                    m.aceita = t;
+                    seq = enfileirar(std::move(m));
+                }
+            }
+        }
+    }
+    // Answered only once stored: an accepted transaction survives any stop after the answer.
+    if (seq != 0) {
+        if (Erro e = esperarGravacao(seq)) {
+            status = 500;
+            motivo = "erro interno: " + e.Mensagem();
+        }
+    }
+    if (!motivo.empty()) {
+        Veredito v = recusar(motivo);
+        v.status = status;
+        return v;
+    }
+    registrar(fmt::format("transacao aceita {} de {} para {} valor {} taxa {} nonce {}", t.hash, curto(t.deChave),
+                          curto(t.paraChave), tx.Valor, tx.Taxa, tx.Nonce));
+    return {200, {}, t.hash};
+}
+
+std::string Cadeia::liderDe(std::uint64_t altura) const {
+    std::uint64_t total = 0;
+    for (const auto& v : validadores_)
+        if (v.ativo) total += v.stake;
+    if (total == 0) return {};
+    // A deterministic draw per slot, seeded by the genesis: every node computes the same schedule.
+    Digest32 d = Sha256(genesisHash_ + ":" + std::to_string(altura));
+    std::uint64_t r = 0;
+    for (int i = 0; i < 8; ++i) r = (r << 8) | d[static_cast<std::size_t>(i)];
+    auto alvo = static_cast<std::uint64_t>((static_cast<unsigned __int128>(r) * total) >> 64);
+    std::uint64_t acumulado = 0;
+    for (const auto& v : validadores_) {
+        if (!v.ativo) continue;
+        acumulado += v.stake;
+        if (alvo < acumulado) return v.endereco;
+    }
+    return validadores_.back().endereco;
+}
+
+std::string Cadeia::LiderDe(std::uint64_t altura) const {
+    std::lock_guard<std::mutex> l(mu_);
+    return liderDe(altura);
+}
+
+Resultado<Bloco> Cadeia::SelarBloco(std::int64_t agora) {
+    Bloco b;
+    std::size_t n = 0;
+    std::uint64_t seq = 0;
+    {
+        std::lock_guard<std::mutex> l(mu_);
+        b.Altura = ultimo_.Altura + 1;
+        b.HashAnterior = ultimo_.Hash;
+        b.Lider = liderDe(b.Altura);
+        b.Timestamp = agora;
+        b.Transacoes = pendentes_;
+        b.RaizTransacoes = raizTransacoes(b.Transacoes);
+        // The block's contents are mixed into the clock: its place in the hash chain is fixed.
+        RelogioPoH::Marca marca = poh_ ? poh_->Registrar(b.RaizTransacoes) : pohSalvo_;
+        b.PoHTick = marca.tick;
+        b.PoHHash = marca.hash;
+
+        EstadoValidador lider;
+        auto itV = std::find_if(validadores_.begin(), validadores_.end(),
+                                [&](const EstadoValidador& v) { return v.endereco == b.Lider; });
+        if (itV != validadores_.end()) lider = *itV;
+        EstadoConta contaLider = contas_.count(b.Lider) ? contas_[b.Lider] : EstadoConta{};
+        std::uint64_t cunhado = cunhado_;
+        b.Recompensa = 0;
+        if (!b.Lider.empty() && contaLider.saldo <= UINT64_MAX - config_.recompensa) {
+            b.Recompensa = config_.recompensa;
+            contaLider.saldo += b.Recompensa;
+            cunhado += b.Recompensa;
+            lider.blocos += 1;
+        }
+        b.Hash = hashBloco(b);
+        auto chave = chaves_.find(b.Lider);
+        if (chave != chaves_.end()) b.Assinatura = wallet::AssinarTransacao(chave->second, b.Hash);
+
+        if (Erro e = falhaGravacao()) return {{}, e};
+        if (!b.Lider.empty()) contas_[b.Lider] = contaLider;
+        if (itV != validadores_.end()) *itV = lider;
+        cunhado_ = cunhado;
+        totalTransacoes_ += b.Transacoes.size();
+        pendentes_.clear();
+        pohSalvo_ = marca;
+        ultimo_ = b;
+        n = b.Transacoes.size();
+        Mudanca m;
+        m.bloco = b;
+        if (!b.Lider.empty()) m.contas.push_back({b.Lider, contaLider});
+        if (itV != validadores_.end()) m.lider = lider;
+        seq = enfileirar(std::move(m));
+    }
+    if (Erro e = esperarGravacao(seq)) return {{}, e};
+    if (n > 0)
+        registrar(fmt::format("bloco {} {} lider {} transacoes {} poh_tick {}", b.Altura, b.Hash, curto(b.Lider), n,
+                              b.PoHTick));
+    return {std::move(b), {}};
+}
+
+Erro Cadeia::SalvarPoH() {
+    std::lock_guard<std::mutex> l(mu_);
+    std::lock_guard<std::mutex> d(dbMu_);
+    RelogioPoH::Marca m = marcaPoH();
+    if (Erro e = db_->GravarMeta({{"poh_tick", std::to_string(m.tick)}, {"poh_hash", m.hash}})) return e;
+    pohSalvo_ = m;
+    return {};
+}
+
+network::InfoConta Cadeia::Conta(std::string_view endereco) const {
+    network::InfoConta info;
+    info.Endereco = ChaveDeEndereco(endereco);
+    std::lock_guard<std::mutex> l(mu_);
+    auto it = contas_.find(info.Endereco);
+    if (it != contas_.end()) {
+        info.Saldo = it->second.saldo;
+        info.Nonce = it->second.nonce;
+    }
+    info.SaldoKuvra = static_cast<double>(info.Saldo) / static_cast<double>(kSubunidadesKuvra);
+    return info;
+}
+
+Resultado<std::vector<bloco::TransacaoHistorico>> Cadeia::Historico(std::string_view endereco) const {
+    std::lock_guard<std::mutex> d(dbMu_);
+    return db_->Historico(ChaveDeEndereco(endereco));
+}
+
+network::RespostaInfo Cadeia::Info() const {
+    std::lock_guard<std::mutex> l(mu_);
+    RelogioPoH::Marca m = marcaPoH();
+    return {m.tick, m.hash, ultimo_.Altura};
+}
+
+network::EstatisticasRede Cadeia::Estatisticas() const {
+    std::lock_guard<std::mutex> l(mu_);
+    network::EstatisticasRede e;
+    e.Altura = ultimo_.Altura;
+    e.UltimoHash = ultimo_.Hash;
+    e.TotalTransacoes = totalTransacoes_;
+    for (const auto& v : validadores_) {
+        if (!v.ativo) continue;
+        e.TotalStake += v.stake;
+        e.ValidadoresAtivos += 1;
+    }
+    e.PeersConectados = 0;  // a development node runs alone
+    RelogioPoH::Marca m = marcaPoH();
+    e.PoHTick = m.tick;
+    e.PoHHash = m.hash;
+    e.TaxaMinima = config_.taxaMinima;
+    e.RecompensaBloco = config_.recompensa;
+    e.SubunidadesKuvra = kSubunidadesKuvra;
+    return e;
+}
+
+network::InfoLider Cadeia::Lider() const {
+    std::lock_guard<std::mutex> l(mu_);
+    network::InfoLider info;
+    info.ProximaAltura = ultimo_.Altura + 1;
+    info.LiderAtual = liderDe(info.ProximaAltura);
+    for (std::size_t i = 1; i <= config_.lideresFuturos; ++i) {
+        std::string proximo = liderDe(info.ProximaAltura + i);
+        if (!proximo.empty()) info.EscalaLideres.push_back(std::move(proximo));
+    }
+    return info;
+}
+
+std::vector<network::InfoValidador> Cadeia::Validadores() const {
+    std::lock_guard<std::mutex> l(mu_);
+    std::vector<network::InfoValidador> lista;
+    for (const auto& v : validadores_) lista.push_back({v.endereco, v.stake, v.ativo, v.blocos});
+    return lista;
+}
+
+Resultado<std::optional<Bloco>> Cadeia::ObterBloco(std::uint64_t altura) const {
+    std::lock_guard<std::mutex> d(dbMu_);
+    return db_->ObterBloco(altura);
+}
+
+std::size_t Cadeia::Pendentes() const {
+    std::lock_guard<std::mutex> l(mu_);
+    return pendentes_.size();
+}
+
+Totais Cadeia::LerTotais() const {
+    std::lock_guard<std::mutex> l(mu_);
+    Totais t{totalGenesis_, cunhado_, queimado_, 0};
+    for (const auto& [k, c] : contas_) t.somaSaldos += c.saldo;
+    return t;
+}
+
+}  // namespace zorvan::node

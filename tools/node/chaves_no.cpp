@@ -1,0 +1,106 @@
+#include "tools/node/chaves_no.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace zorvan::node {
+namespace fs = std::filesystem;
+namespace {
+
+Resultado<ChaveNo> derivar(std::string_view mnemonic) {
+    auto chave = wallet::MnemonicParaChavePrivada(mnemonic);
+    if (chave.erro) return {{}, chave.erro};
+    ChaveNo c;
+    c.chave = chave.valor;
+    c.endereco = wallet::ObterEnderecoHexString(c.chave);
+    return {std::move(c), {}};
+}
+
+Erro erroArquivo(const char* acao, const fs::path& p) {
+    return Erro(std::string("nao foi possivel ") + acao + " " + p.string() + ": " + std::strerror(errno));
+}
+
+// Whole-file write, owner-only from the first byte, then renamed into place.
+Erro escreverSecreto(const fs::path& destino, std::string_view conteudo) {
+    fs::path temp = destino;
+    temp += ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return erroArquivo("criar", temp);
+    ::fchmod(fd, 0600);
+    std::size_t feito = 0;
+    while (feito < conteudo.size()) {
+        ssize_t n = ::write(fd, conteudo.data() + feito, conteudo.size() - feito);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            Erro e = erroArquivo("escrever", temp);
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return e;
+        }
+        feito += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        Erro e = erroArquivo("escrever", temp);
+        ::unlink(temp.c_str());
+        return e;
+    }
+    if (::rename(temp.c_str(), destino.c_str()) != 0) {
+        Erro e = erroArquivo("renomear", temp);
+        ::unlink(temp.c_str());
+        return e;
+    }
+    return {};
+}
+
+}  // namespace
+
+Resultado<std::optional<ChaveNo>> CarregarChave(const fs::path& arquivo) {
+    int fd = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return {std::nullopt, {}};
+        return {{}, erroArquivo("ler", arquivo)};
+    }
+    TextoSecreto conteudo;
+    conteudo.reserve(512);
+    char buf[256];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Erro e = erroArquivo("ler", arquivo);
+            ::close(fd);
+            return {{}, e};
+        }
+        if (n == 0) break;
+        conteudo.append(buf, static_cast<std::size_t>(n));
+        if (conteudo.size() > 4096) break;
+    }
+    ::close(fd);
+    std::memset(buf, 0, sizeof buf);
+    while (!conteudo.empty() && (conteudo.back() == '\n' || conteudo.back() == '\r')) conteudo.pop_back();
+    auto c = derivar(conteudo.vista());
+    if (c.erro) return {{}, Erro::Envolvendo(arquivo.string() + ": ", c.erro)};
+    return {std::move(c.valor), {}};
+}
+
+Resultado<ChaveNo> CarregarOuCriarChave(const std::optional<fs::path>& arquivo) {
+    if (arquivo) {
+        auto lida = CarregarChave(*arquivo);
+        if (lida.erro) return {{}, lida.erro};
+        if (lida.valor) return {std::move(*lida.valor), {}};
+    }
+    auto mnemonic = wallet::GerarMnemonicComTamanho(12);
+    if (mnemonic.erro) return {{}, mnemonic.erro};
+    if (arquivo) {
+        TextoSecreto conteudo = mnemonic.valor;
+        conteudo.push_back('\n');
+        if (Erro e = escreverSecreto(*arquivo, conteudo.vista())) return {{}, e};
+    }
+    return derivar(mnemonic.valor.vista());
+}
+
+}  // namespace zorvan::node

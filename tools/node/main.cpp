@@ -1,0 +1,133 @@
+// zorvan-node: the local development node.
+#include <signal.h>
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "cliente/desktop/wallet/chaves.h"
+#include "tools/node/no.h"
+
+namespace {
+
+using zorvan::node::OpcoesNo;
+
+constexpr const char* kUso =
+    "uso: zorvan-node [--host 127.0.0.1] [--porta 8080] [--dados PASTA] [--genesis ARQUIVO]\n"
+    "                 [--bloco-ms 400] [--taxa-minima 10000] [--sem-faucet] [--arquivo-porta ARQUIVO]\n";
+
+int usoIncorreto(const std::string& motivo) {
+    std::cerr << "zorvan-node: " << motivo << "\n" << kUso;
+    return 2;
+}
+
+template <class T>
+bool numero(const std::string& s, T& saida) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), saida);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+std::mutex logMu;
+void logar(const std::string& linha) {
+    std::lock_guard<std::mutex> l(logMu);
+    std::fprintf(stderr, "%s\n", linha.c_str());
+}
+
+// Written whole and renamed, so a reader never sees half a number.
+bool escreverPorta(const std::string& arquivo, int porta) {
+    std::string temp = arquivo + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << porta << "\n";
+        if (!out.flush()) return false;
+    }
+    return std::rename(temp.c_str(), arquivo.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zorvan::wallet::InstalarListaPalavras();
+    OpcoesNo op;
+    op.log = logar;
+    std::string arquivoPorta;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto valor = [&](std::string& v) {
+            if (i + 1 >= argc) return false;
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--ajuda" || a == "--help" || a == "-h") {
+            std::cout << kUso;
+            return 0;
+        } else if (a == "--sem-faucet") {
+            op.faucet = false;
+        } else if (a == "--host") {
+            if (!valor(op.host)) return usoIncorreto("falta o valor de --host");
+        } else if (a == "--porta") {
+            if (!valor(v) || !numero(v, op.porta) || op.porta < 0 || op.porta > 65535)
+                return usoIncorreto("--porta espera um numero de 0 a 65535");
+        } else if (a == "--dados") {
+            if (!valor(v) || v.empty()) return usoIncorreto("falta o valor de --dados");
+            op.dados = v;
+        } else if (a == "--genesis") {
+            if (!valor(v) || v.empty()) return usoIncorreto("falta o valor de --genesis");
+            op.genesis = v;
+        } else if (a == "--bloco-ms") {
+            if (!valor(v) || !numero(v, op.blocoMs) || op.blocoMs < 1)
+                return usoIncorreto("--bloco-ms espera um numero positivo");
+        } else if (a == "--taxa-minima") {
+            if (!valor(v) || !numero(v, op.taxaMinima)) return usoIncorreto("--taxa-minima espera um numero");
+        } else if (a == "--arquivo-porta") {
+            if (!valor(arquivoPorta) || arquivoPorta.empty()) return usoIncorreto("falta o valor de --arquivo-porta");
+        } else {
+            return usoIncorreto("opcao desconhecida: " + a);
+        }
+    }
+
+    // Signals are taken by one thread only, which stops the server; the threads started later
+    // inherit the mask.
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGINT);
+    sigaddset(&sinais, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+
+    auto no = zorvan::node::No::Criar(op);
+    if (no.erro) {
+        std::cerr << "zorvan-node: " << no.erro.Mensagem() << "\n";
+        return 1;
+    }
+    auto porta = no.valor->Ligar();
+    if (porta.erro) {
+        std::cerr << "zorvan-node: " << porta.erro.Mensagem() << "\n";
+        return 1;
+    }
+    if (!no.valor->EnderecoFaucet().empty()) logar("zorvan-node faucet: " + no.valor->EnderecoFaucet());
+    logar("zorvan-node ouvindo em http://" + op.host + ":" + std::to_string(porta.valor));
+    if (!arquivoPorta.empty() && !escreverPorta(arquivoPorta, porta.valor)) {
+        std::cerr << "zorvan-node: nao foi possivel escrever " << arquivoPorta << "\n";
+        return 1;
+    }
+
+    zorvan::node::No* ptr = no.valor.get();
+    std::thread vigia([ptr, sinais] {
+        int sinal = 0;
+        sigwait(&sinais, &sinal);
+        ptr->Parar();
+    });
+    ptr->Servir();
+    zorvan::Erro erro = ptr->Encerrar();
+    if (erro) logar("zorvan-node: erro ao encerrar: " + erro.Mensagem());
+    // Servir only returns after a signal, so the watcher has finished or is finishing.
+    vigia.join();
+    logar("zorvan-node encerrado");
+    return erro ? 1 : 0;
+}

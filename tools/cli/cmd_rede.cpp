@@ -1,8 +1,6 @@
 // testar, conta, taxa, historico, info, estatisticas, lider, validadores, enviar: the node client
 // from the command line. Each query prints its record as one compact JSON object with every key,
 // zero values included; `enviar` does what the send view does once the user confirms.
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <limits>
@@ -16,6 +14,7 @@
 #include "cliente/desktop/wallet/chaves.h"
 #include "cliente/desktop/wallet/storage.h"
 #include "core/bloco/bloco.h"
+#include "core/bloco/quantia.h"
 
 namespace zorvan::cli {
 
@@ -42,8 +41,6 @@ struct Descricao<cli::SaidaHistorico> {
 
 namespace zorvan::cli {
 namespace {
-
-constexpr double kZorvitPorZVX = 100000000.0;
 
 template <class T>
 int imprimirOuFalhar(const Resultado<T>& r) {
@@ -106,28 +103,6 @@ std::string aparar(const std::string& s) {
     return s.substr(ini, s.find_last_not_of(brancos) - ini + 1);
 }
 
-// The amount as typed: "," is the decimal point, nothing is trimmed, a sign and an exponent
-// are accepted. nullopt when it is not a finite number above zero.
-std::optional<double> lerQuantia(std::string texto) {
-    for (char& c : texto)
-        if (c == ',') c = '.';
-    std::string_view v = texto;
-    if (v.size() > 1 && v[0] == '+' && v[1] != '-' && v[1] != '+') v.remove_prefix(1);
-    double q = 0;
-    auto [fim, erro] = std::from_chars(v.data(), v.data() + v.size(), q);
-    if (v.empty() || erro != std::errc() || fim != v.data() + v.size()) return std::nullopt;
-    if (!std::isfinite(q) || !(q > 0)) return std::nullopt;
-    return q;
-}
-
-// Coins to zorvit: times 10^8 in double precision, halves away from zero. nullopt when the
-// result does not fit in 64 bits.
-std::optional<std::uint64_t> paraZorvit(double quantia) {
-    const double z = std::round(quantia * kZorvitPorZVX);
-    if (!(z < 18446744073709551616.0)) return std::nullopt;
-    return static_cast<std::uint64_t>(z);
-}
-
 int enviar(const Argumentos& a) {
     const auto para = a.valor("--para");
     const auto quantiaTexto = a.valor("--quantia");
@@ -145,8 +120,8 @@ int enviar(const Argumentos& a) {
     const std::string destino = aparar(*para);
     if (destino.size() != 66) return Falhar("Endereço de destino inválido! Deve possuir 66 caracteres hexadecimais.");
     if (destino == endereco) return Falhar("O destinatário não pode ser o seu próprio endereço.");
-    const auto quantia = lerQuantia(*quantiaTexto);
-    const auto valor = quantia ? paraZorvit(*quantia) : std::nullopt;
+    const auto quantia = bloco::LerQuantia(*quantiaTexto);
+    const auto valor = quantia ? bloco::ParaZorvit(*quantia) : std::nullopt;
     if (!valor) return Falhar("Digite uma quantia válida maior que zero.");
 
     auto conta = network::ObterConta(endereco);
@@ -156,7 +131,7 @@ int enviar(const Argumentos& a) {
     if (estoura || *valor + taxa > conta.valor.Saldo)
         return Falhar(fmt::format("Saldo insuficiente! Você possui {:.4f} ZVX (Necessário: {:.4f} com taxa).",
                                   conta.valor.SaldoKuvra,
-                                  (static_cast<double>(*valor) + static_cast<double>(taxa)) / kZorvitPorZVX));
+                                  (static_cast<double>(*valor) + static_cast<double>(taxa)) / bloco::kZorvitPorZVX));
 
     bloco::Transacao tx;
     tx.ChainID = bloco::kChainIDPadrao;

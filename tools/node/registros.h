@@ -1,10 +1,12 @@
 #pragma once
-// Records of the development node that the wallet does not know: the genesis file, the faucet
-// request and answer, and a sealed block. Their JSON form goes through the record codec.
+// Records of the development node that the wallet does not know: the genesis file and a sealed
+// block. Their JSON form goes through the record codec. The faucet's request and answer are the
+// node client's, which asks for them.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "cliente/desktop/network/api_cliente.h"
 #include "core/base/codec.h"
 
 namespace zorvan::node {
@@ -25,20 +27,8 @@ struct Genesis {
     std::vector<ValidadorGenesis> Validadores;
 };
 
-// POST /faucet body.
-struct PedidoFaucet {
-    std::string Endereco;
-    std::uint64_t Valor = 0;
-};
-
-// Answer of POST /transacao and POST /faucet: the accepted transaction and its hash.
-struct ReciboTransacao {
-    std::string Hash;
-    std::string De;
-    std::string Para;
-    std::uint64_t Valor = 0;
-    std::uint64_t Nonce = 0;
-};
+using network::PedidoFaucet;
+using network::ReciboTransacao;
 
 // A sealed block. Its hash commits to the parent, the leader, the time, the proof-of-history
 // mark it was sealed at, its transactions (through `RaizTransacoes`) and the reward.
@@ -73,18 +63,6 @@ template <>
 struct Descricao<node::Genesis> {
     static constexpr auto campos = std::make_tuple(campo("contas", &node::Genesis::Contas),
                                                    campo("validadores", &node::Genesis::Validadores));
-};
-template <>
-struct Descricao<node::PedidoFaucet> {
-    static constexpr auto campos =
-        std::make_tuple(campo("endereco", &node::PedidoFaucet::Endereco), campo("valor", &node::PedidoFaucet::Valor));
-};
-template <>
-struct Descricao<node::ReciboTransacao> {
-    static constexpr auto campos = std::make_tuple(
-        campo("hash", &node::ReciboTransacao::Hash), campo("de", &node::ReciboTransacao::De),
-        campo("para", &node::ReciboTransacao::Para), campo("valor", &node::ReciboTransacao::Valor),
-        campo("nonce", &node::ReciboTransacao::Nonce));
 };
 template <>
 struct Descricao<node::Bloco> {

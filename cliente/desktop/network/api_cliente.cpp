@@ -412,6 +412,13 @@ std::string_view fraseStatus(long codigo) {
     }
 }
 
+// Why the node refused a request: its trimmed answer, or "HTTP <code> <reason phrase>".
+std::string motivoRecusa(const Resposta& r) {
+    std::string motivo(aparar(r.corpo));
+    if (motivo.empty()) motivo = fmt::format("HTTP {} {}", r.status, fraseStatus(r.status));
+    return motivo;
+}
+
 }  // namespace
 
 void SetNodeURL(std::string url) {
@@ -457,9 +464,7 @@ Erro EnviarTransacaoObjeto(const bloco::Transacao& tx) {
     if (r.erro) return Erro::Envolvendo(fmt::format("erro de conexão com o nó ({}): ", no), r.erro);
     if (r.valor.status == 200) return {};
     // A failure while reading the rejection is ignored: whatever arrived is the reason.
-    std::string motivo(aparar(r.valor.corpo));
-    if (motivo.empty()) motivo = fmt::format("HTTP {} {}", r.valor.status, fraseStatus(r.valor.status));
-    return Erro("rejeitada pelo nó: " + motivo);
+    return Erro("rejeitada pelo nó: " + motivoRecusa(r.valor));
 }
 
 Resultado<InfoRede> ObterInfoRede() {
@@ -484,6 +489,15 @@ Resultado<std::vector<InfoValidador>> ObterListaValidadores() {
     auto r = consultar<RespostaValidadores>(GetNodeURL() + "/pos/validadores", "status HTTP: {}");
     if (r.erro) return {{}, r.erro};
     return {std::move(r.valor.Validadores), {}};
+}
+
+Resultado<ReciboTransacao> SolicitarFaucet(std::string_view endereco, std::uint64_t valor) {
+    auto r = executar(Pedido{"POST", GetNodeURL() + "/faucet", codec::Compacto(PedidoFaucet{std::string(endereco), valor}),
+                             LerCorpo::Sempre});
+    if (r.erro) return {{}, r.erro};
+    if (r.valor.status != 200) return {{}, Erro("faucet recusou: " + motivoRecusa(r.valor))};
+    if (r.valor.erroLeitura) return {{}, r.valor.erroLeitura};
+    return codec::Decodificar<ReciboTransacao>(r.valor.corpo, codec::Raiz::ExigeValor);
 }
 
 }  // namespace zorvan::network

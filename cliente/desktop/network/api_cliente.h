@@ -78,6 +78,20 @@ struct RespostaValidadores {
 };
 
 // Replaces the node address with url exactly as given (no trimming, no check). Cannot fail.
+// Development nodes only: POST /faucet asks the node's faucet account for coins.
+struct PedidoFaucet {
+    std::string Endereco;
+    std::uint64_t Valor = 0;  // zorvit
+};
+// What a development node answers to an accepted transaction: its hash and its main fields.
+struct ReciboTransacao {
+    std::string Hash;
+    std::string De;
+    std::string Para;
+    std::uint64_t Valor = 0;
+    std::uint64_t Nonce = 0;
+};
+
 void SetNodeURL(std::string url);
 // A copy of the node address; kNodeURLPadrao until SetNodeURL is called.
 std::string GetNodeURL();
@@ -106,6 +120,11 @@ Resultado<InfoRede> ObterInfoRede();
 Resultado<std::optional<EstatisticasRede>> ObterEstatisticasRede();
 Resultado<std::optional<InfoLider>> ObterInfoLider();
 Resultado<std::vector<InfoValidador>> ObterListaValidadores();
+
+// POST node + "/faucet" with {"endereco","valor"} (development nodes only). No response: the
+// client's error; other than 200: "faucet recusou: %s" with the node's reason; the answer is
+// decoded as the receipt of the faucet's transaction.
+Resultado<ReciboTransacao> SolicitarFaucet(std::string_view endereco, std::uint64_t valor);
 
 }  // namespace zorvan::network
 
@@ -154,6 +173,18 @@ struct Descricao<rede::InfoValidador> {
     static constexpr auto campos = std::make_tuple(
         campo("endereco", &rede::InfoValidador::Endereco), campo("stake", &rede::InfoValidador::Stake),
         campo("ativo", &rede::InfoValidador::Ativo), campo("blocos_produzidos", &rede::InfoValidador::BlocosProduzidos));
+};
+template <>
+struct Descricao<rede::PedidoFaucet> {
+    static constexpr auto campos =
+        std::make_tuple(campo("endereco", &rede::PedidoFaucet::Endereco), campo("valor", &rede::PedidoFaucet::Valor));
+};
+template <>
+struct Descricao<rede::ReciboTransacao> {
+    static constexpr auto campos = std::make_tuple(
+        campo("hash", &rede::ReciboTransacao::Hash), campo("de", &rede::ReciboTransacao::De),
+        campo("para", &rede::ReciboTransacao::Para), campo("valor", &rede::ReciboTransacao::Valor),
+        campo("nonce", &rede::ReciboTransacao::Nonce));
 };
 template <>
 struct Descricao<rede::RespostaValidadores> {

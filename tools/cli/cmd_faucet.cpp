@@ -1,0 +1,25 @@
+// faucet: coins for a new wallet from a development node's faucet account.
+#include "cli.h"
+#include "cliente/desktop/network/api_cliente.h"
+#include "cliente/desktop/wallet/chaves.h"
+#include "core/bloco/quantia.h"
+
+namespace zorvan::cli {
+namespace {
+
+int faucet(const Argumentos& a) {
+    const std::string& endereco = a.posicionais[0];
+    if (!wallet::EnderecoValido(endereco)) return Falhar("endereco invalido: " + endereco);
+    const auto quantia = bloco::LerQuantia(a.posicionais[1]);
+    const auto valor = quantia ? bloco::ParaZorvit(*quantia) : std::nullopt;
+    if (!valor) return Falhar("Digite uma quantia válida maior que zero.");
+    auto recibo = network::SolicitarFaucet(endereco, *valor);
+    if (recibo.erro) return Falhar(recibo.erro);
+    return Imprimir(recibo.valor.Hash);
+}
+
+Registro r(Comando{"faucet", "faucet ENDERECO QUANTIA   (ZVX do faucet de um no de desenvolvimento; imprime o hash)",
+                   2, 2, {}, {}, faucet});
+
+}  // namespace
+}  // namespace zorvan::cli

@@ -9,12 +9,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cliente/desktop/wallet/chaves.h"
+#include "razao.h"
 
 namespace {
 
@@ -100,59 +100,19 @@ void Assinatura_Bruta(benchmark::State& st) {
     }
 }
 
-// The fastest repetition is the one least disturbed by the rest of the machine.
-double minimo(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK(Derivacao_Zorvan)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimo);
-BENCHMARK(Derivacao_Bruta)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimo);
-BENCHMARK(ChaveSo_Zorvan)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimo);
-BENCHMARK(ChaveSo_Bruta)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimo);
-BENCHMARK(Assinatura_Zorvan)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minimo);
-BENCHMARK(Assinatura_Bruta)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minimo);
-
-// Keeps each run's CPU time per iteration (less disturbed by other processes than wall time)
-// so the ratios can be printed after the table.
-class Coletor : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> tempos;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (!r.error_occurred) tempos[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+BENCHMARK(Derivacao_Zorvan)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Minimo);
+BENCHMARK(Derivacao_Bruta)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Minimo);
+BENCHMARK(ChaveSo_Zorvan)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Minimo);
+BENCHMARK(ChaveSo_Bruta)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Minimo);
+BENCHMARK(Assinatura_Zorvan)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Minimo);
+BENCHMARK(Assinatura_Bruta)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Minimo);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Other processes share these machines: by default repeat, interleave the runs at random
-    // and compare the fastest repetitions, so a burst of load does not land on one side of a
-    // ratio only.
-    std::vector<char*> args(argv, argv + argc);
-    bool repeticoesDadas = false;
-    for (int i = 1; i < argc; ++i)
-        repeticoesDadas |= std::string_view(argv[i]).starts_with("--benchmark_repetitions");
-    static char repeticoes[] = "--benchmark_repetitions=9";
-    static char intercalar[] = "--benchmark_enable_random_interleaving=true";
-    static char agregados[] = "--benchmark_report_aggregates_only=true";
-    static char tempoMinimo[] = "--benchmark_min_time=0.2";
-    if (!repeticoesDadas) args.insert(args.begin() + 1, {repeticoes, intercalar, agregados, tempoMinimo});
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Coletor coletor;
-    benchmark::RunSpecifiedBenchmarks(&coletor);
-    benchmark::Shutdown();
-
-    // With repetitions the fastest one is the figure to compare.
-    auto tempo = [&](const std::string& nome) -> double {
-        for (const std::string& n : {nome + "_min", nome}) {
-            auto it = coletor.tempos.find(n);
-            if (it != coletor.tempos.end()) return it->second;
-        }
-        return 0;
-    };
+    bench::Tempos tempo;
+    if (!bench::Executar(argc, argv, "0.2", tempo)) return 1;
     std::printf("\nrazao (alvo <= 1.10):\n");
     for (const char* base : {"Derivacao", "ChaveSo", "Assinatura"}) {
         double nosso = tempo(std::string(base) + "_Zorvan"), bruto = tempo(std::string(base) + "_Bruta");

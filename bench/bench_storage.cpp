@@ -13,13 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cliente/desktop/wallet/chaves.h"
 #include "cliente/desktop/wallet/storage.h"
+#include "razao.h"
 
 namespace {
 
@@ -99,22 +99,11 @@ void Scrypt_Sodium(benchmark::State& st) {
     }
 }
 
-double minimo(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK(Desbloqueio_Zorvan)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimo);
-BENCHMARK(Desbloqueio_Bruto)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimo);
-BENCHMARK(Scrypt_OpenSSL)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimo);
-BENCHMARK(Scrypt_Sodium)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimo);
-
-class Coletor : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> tempos;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (!r.error_occurred) tempos[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+BENCHMARK(Desbloqueio_Zorvan)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Minimo);
+BENCHMARK(Desbloqueio_Bruto)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Minimo);
+BENCHMARK(Scrypt_OpenSSL)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Minimo);
+BENCHMARK(Scrypt_Sodium)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Minimo);
 
 long picoKiB() {
     rusage u{};
@@ -174,31 +163,9 @@ int main(int argc, char** argv) {
     arquivoCarteira() = pasta + "/carteira_bench.dat";
     if (wallet::SalvarCarteira(arquivoCarteira(), kMnemonic, kSenha)) return 1;
 
-    // Other processes share these machines: repeat, interleave at random and compare the
-    // fastest repetitions, so a burst of load does not land on one side of a ratio only.
-    std::vector<char*> args(argv, argv + argc);
-    bool repeticoesDadas = false;
-    for (int i = 1; i < argc; ++i)
-        repeticoesDadas |= std::string_view(argv[i]).starts_with("--benchmark_repetitions");
-    static char repeticoes[] = "--benchmark_repetitions=9";
-    static char intercalar[] = "--benchmark_enable_random_interleaving=true";
-    static char agregados[] = "--benchmark_report_aggregates_only=true";
-    static char tempoMinimo[] = "--benchmark_min_time=0.5";
-    if (!repeticoesDadas) args.insert(args.begin() + 1, {repeticoes, intercalar, agregados, tempoMinimo});
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
-    Coletor coletor;
-    benchmark::RunSpecifiedBenchmarks(&coletor);
-    benchmark::Shutdown();
+    bench::Tempos tempo;
+    if (!bench::Executar(argc, argv, "0.5", tempo)) return 1;
 
-    auto tempo = [&](const std::string& nome) -> double {
-        for (const std::string& k : {nome + "_min", nome}) {
-            auto it = coletor.tempos.find(k);
-            if (it != coletor.tempos.end()) return it->second;
-        }
-        return 0;
-    };
     const double nosso = tempo("Desbloqueio_Zorvan"), bruto = tempo("Desbloqueio_Bruto");
     const double openssl = tempo("Scrypt_OpenSSL"), sodium = tempo("Scrypt_Sodium");
     std::printf("\nscrypt da carteira: %s\n",

@@ -1,9 +1,12 @@
 // The ledger in-process: supply invariant under concurrency (read atomically), the
 // stake-weighted schedule, the clock, and a reload from the stored state.
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <thread>
 
+#include "core/base/hexa.h"
+#include "core/base/sha256.h"
 #include "no_filho.h"
 #include "suporte/suporte.h"
 #include "tools/node/cadeia.h"
@@ -138,6 +141,56 @@ TEST(Cadeia, BlocosEncadeiamEGuardamOProofOfHistory) {
     node::RelogioPoH x(Digest32{}, 5), y(Digest32{}, 5);
     EXPECT_EQ(x.Registrar("a").hash, y.Registrar("a").hash);
     EXPECT_NE(x.Registrar("b").hash, y.Registrar("c").hash);
+}
+
+// The clock's thread hashes with its own digest context: every tick must still be exactly
+// `hashesPorTick` chained SHA-256 of the previous hash.
+TEST(Cadeia, RelogioAvancaPorSha256Encadeado) {
+    Digest32 inicio{};
+    inicio[0] = 7;
+    node::RelogioPoH poh(inicio, 40, 3, std::chrono::microseconds(100));
+    poh.Iniciar();
+    ASSERT_TRUE(Aguardar([&] { return poh.Atual().tick >= 45; }));
+    poh.Parar();
+    node::RelogioPoH::Marca m = poh.Atual();
+    Digest32 h = inicio;
+    for (std::int64_t i = 0; i < (m.tick - 40) * 3; ++i) h = Sha256(h.data(), h.size());
+    EXPECT_EQ(m.hash, hexa::Codificar(h));
+}
+
+// Concurrent submissions share commits; each one is answered only after the commit that holds
+// it: a second connection to the file already sees it when the answer arrives.
+TEST(Cadeia, AceitaSoDepoisDeGravarNoDisco) {
+    PastaTemporaria pasta;
+    const std::string caminho = (pasta.caminho() / "node.db").string();
+    std::vector<ContaTeste> contas;
+    for (int i = 0; i < 4; ++i) contas.push_back(NovaConta());
+    node::Genesis g;
+    for (const auto& c : contas) g.Contas.push_back({c.endereco, 10000000});
+    g.Validadores = {{NovaConta().endereco, 1}};
+    auto cadeia = abrir(g, caminho);
+    ASSERT_TRUE(cadeia);
+    std::vector<bloco::Transacao> txs[4];
+    for (std::size_t i = 0; i < 4; ++i)
+        for (std::uint64_t n = 0; n < 12; ++n)
+            txs[i].push_back(Assinada(contas[i], contas[(i + 1) % 4].endereco, 1, node::kTaxaMinimaPadrao, n));
+
+    std::atomic<int> aceitas{0}, ausentes{0};
+    std::vector<std::thread> ts;
+    for (std::size_t i = 0; i < 4; ++i)
+        ts.emplace_back([&, i] {
+            for (const auto& tx : txs[i]) {
+                if (!cadeia->Submeter(tx).aceita()) continue;
+                aceitas++;
+                auto leitor = node::Armazenamento::Abrir(caminho);
+                auto salvo = leitor.erro ? Resultado<node::EstadoSalvo>{} : leitor.valor->Carregar();
+                const auto& hs = salvo.valor.hashes;
+                if (salvo.erro || std::find(hs.begin(), hs.end(), bloco::CalcularHash(tx)) == hs.end()) ausentes++;
+            }
+        });
+    for (auto& t : ts) t.join();
+    EXPECT_EQ(aceitas.load(), 48);
+    EXPECT_EQ(ausentes.load(), 0);
 }
 
 TEST(Cadeia, RecarregaDoBancoOQueFoiGravado) {

@@ -95,12 +95,21 @@ Resultado<sqlite3_stmt*> Armazenamento::preparar(const char* sql) {
     return {s, {}};
 }
 
+// BEGIN and COMMIT run once per commit of the writer: prepared once, like every statement.
+Erro Armazenamento::comando(const char* sql) {
+    auto s = preparar(sql);
+    if (s.erro) return s.erro;
+    Uso u{s.valor};
+    if (sqlite3_step(s.valor) != SQLITE_DONE) return erroDb(sql);
+    return {};
+}
+
 Erro Armazenamento::emTransacao(const std::function<Erro()>& corpo) {
-    if (Erro e = executar("BEGIN IMMEDIATE")) return e;
+    if (Erro e = comando("BEGIN IMMEDIATE")) return e;
     Erro e = corpo();
-    if (!e) e = executar("COMMIT");
+    if (!e) e = comando("COMMIT");
     if (e) {
-        (void)executar("ROLLBACK");
+        if (!sqlite3_get_autocommit(db_)) (void)executar("ROLLBACK");
         return e;
     }
     return {};
@@ -204,7 +213,7 @@ Erro Armazenamento::inserirTransacao(const TransacaoAceita& t) {
     ligarTexto(s.valor, 1, t.hash);
     ligarTexto(s.valor, 2, t.deChave);
     ligarTexto(s.valor, 3, t.paraChave);
-    ligarTexto(s.valor, 4, codec::Compacto(t.tx));
+    ligarTexto(s.valor, 4, t.json);
     sqlite3_bind_int64(s.valor, 5, t.aceitaEm);
     if (sqlite3_step(s.valor) != SQLITE_DONE) return erroDb("transacoes");
     return {};

@@ -35,7 +35,7 @@ struct EstadoValidador {
 // One accepted transaction as it is stored.
 struct TransacaoAceita {
     std::string hash;
-    bloco::Transacao tx;
+    std::string json;       // the transaction's compact JSON, encoded by the submitting thread
     std::string deChave;    // lower-case sender address, the account's key
     std::string paraChave;  // lower-case recipient address
     std::int64_t aceitaEm = 0;
@@ -90,6 +90,7 @@ public:
 private:
     explicit Armazenamento(sqlite3* db) : db_(db) {}
     Erro executar(const char* sql);
+    Erro comando(const char* sql);  // a statement without rows, prepared once
     Resultado<sqlite3_stmt*> preparar(const char* sql);
     Erro erroDb(const char* onde);
     Erro gravarContas(const std::vector<std::pair<std::string, EstadoConta>>& contas);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <utility>
 
 #include "core/base/hexa.h"
 #include "core/base/sha256.h"
@@ -67,7 +68,7 @@ std::string ChaveDeEndereco(std::string_view endereco) {
 }
 
 Cadeia::Cadeia(std::unique_ptr<Armazenamento> db, const ConfigCadeia& config, Registro log)
-    : config_(config), log_(std::move(log)), db_(std::move(db)) {
+    : config_(config), log_(std::move(log)), db_(std::move(db)), aberto_(std::make_shared<Lote>()) {
     gravador_ = std::thread([this] { gravar(); });
 }
 
@@ -80,45 +81,52 @@ Cadeia::~Cadeia() {
     if (gravador_.joinable()) gravador_.join();  // after the queue is drained
 }
 
+// Commits as soon as it is free: whatever queued while the last commit ran goes in the next one.
 void Cadeia::gravar() {
     std::unique_lock<std::mutex> l(filaMu_);
     for (;;) {
-        filaCv_.wait(l, [this] { return pararGravador_ || !fila_.empty(); });
-        if (fila_.empty()) return;
-        std::vector<Mudanca> lote;
-        lote.swap(fila_);
-        auto meta = metaFila_;
-        const std::uint64_t ate = enfileirado_;
+        filaCv_.wait(l, [this] { return pararGravador_ || !aberto_->mudancas.empty(); });
+        if (aberto_->mudancas.empty()) return;
+        std::shared_ptr<Lote> lote = std::exchange(aberto_, std::make_shared<Lote>());
+        std::map<std::string, std::string> meta{{"cunhado", std::to_string(contadoresFila_.cunhado)},
+                                                {"queimado", std::to_string(contadoresFila_.queimado)},
+                                                {"total_transacoes", std::to_string(contadoresFila_.totalTransacoes)}};
+        if (contadoresFila_.poh) {
+            meta["poh_tick"] = std::to_string(contadoresFila_.poh->tick);
+            meta["poh_hash"] = contadoresFila_.poh->hash;
+        }
         l.unlock();
         Erro e;
         {
             std::lock_guard<std::mutex> d(dbMu_);
-            e = db_->GravarLote(lote, meta);
+            e = db_->GravarLote(lote->mudancas, meta);
         }
         l.lock();
         if (e && !falha_) falha_ = e;
-        gravado_ = ate;
-        gravadoCv_.notify_all();
+        {
+            std::lock_guard<std::mutex> g(lote->mu);
+            lote->gravado = true;
+            lote->erro = falha_;
+        }
+        lote->cv.notify_all();
     }
 }
 
-std::uint64_t Cadeia::enfileirar(Mudanca m) {
-    auto meta = metaContadores();
+std::shared_ptr<Cadeia::Lote> Cadeia::enfileirar(Mudanca m) {
     std::lock_guard<std::mutex> l(filaMu_);
-    fila_.push_back(std::move(m));
-    for (auto& [k, v] : meta) metaFila_[k] = std::move(v);
-    if (fila_.back().bloco) {
-        metaFila_["poh_tick"] = std::to_string(fila_.back().bloco->PoHTick);
-        metaFila_["poh_hash"] = fila_.back().bloco->PoHHash;
-    }
+    contadoresFila_.cunhado = cunhado_;
+    contadoresFila_.queimado = queimado_;
+    contadoresFila_.totalTransacoes = totalTransacoes_;
+    if (m.bloco) contadoresFila_.poh = RelogioPoH::Marca{m.bloco->PoHTick, m.bloco->PoHHash};
+    aberto_->mudancas.push_back(std::move(m));
     filaCv_.notify_one();
-    return ++enfileirado_;
+    return aberto_;
 }
 
-Erro Cadeia::esperarGravacao(std::uint64_t seq) {
-    std::unique_lock<std::mutex> l(filaMu_);
-    gravadoCv_.wait(l, [&] { return gravado_ >= seq; });
-    return falha_;
+Erro Cadeia::esperarGravacao(Lote& lote) {
+    std::unique_lock<std::mutex> l(lote.mu);
+    lote.cv.wait(l, [&] { return lote.gravado; });
+    return lote.erro;
 }
 
 Erro Cadeia::falhaGravacao() {
@@ -238,15 +246,9 @@ void Cadeia::registrar(const std::string& linha) const {
 
 RelogioPoH::Marca Cadeia::marcaPoH() const { return poh_ ? poh_->Atual() : pohSalvo_; }
 
-std::map<std::string, std::string> Cadeia::metaContadores() const {
-    return {{"cunhado", std::to_string(cunhado_)},
-            {"queimado", std::to_string(queimado_)},
-            {"total_transacoes", std::to_string(totalTransacoes_)}};
-}
-
 Veredito Cadeia::Submeter(const bloco::Transacao& tx) {
     auto recusar = [&](std::string motivo) {
-        registrar(fmt::format("transacao rejeitada: {} (de {} nonce {})", motivo, curto(tx.De), tx.Nonce));
+        if (log_) registrar(fmt::format("transacao rejeitada: {} (de {} nonce {})", motivo, curto(tx.De), tx.Nonce));
         return recusa(std::move(motivo));
     };
     // Stateless checks first, then the signature, both without the lock: verifying is the
@@ -254,22 +256,25 @@ Veredito Cadeia::Submeter(const bloco::Transacao& tx) {
     if (tx.ChainID != bloco::kChainIDPadrao)
         return recusar(fmt::format("chain id invalido: esperado {}", bloco::kChainIDPadrao));
     if (tx.Tipo != 0) return recusar(fmt::format("tipo de transacao nao suportado: {}", unsigned(tx.Tipo)));
-    if (!wallet::EnderecoValido(tx.De)) return recusar("endereco de origem invalido");
+    // A signature that verifies proves the sender's key valid, so the sender is parsed once on
+    // the accepted path; on failure the reasons keep their order (sender, recipient, signature).
+    const bool assinada = tx.Assinatura.size() == 128 && ehHex(tx.Assinatura) &&
+                          wallet::VerificarAssinatura(tx.De, bloco::PayloadAssinatura(tx), tx.Assinatura);
+    if (!assinada && !wallet::EnderecoValido(tx.De)) return recusar("endereco de origem invalido");
     if (!wallet::EnderecoValido(tx.Para)) return recusar("endereco de destino invalido");
-    if (tx.Assinatura.size() != 128 || !ehHex(tx.Assinatura) ||
-        !wallet::VerificarAssinatura(tx.De, bloco::PayloadAssinatura(tx), tx.Assinatura))
-        return recusar("assinatura invalida");
+    if (!assinada) return recusar("assinatura invalida");
 
+    // Everything the stored row needs is prepared here, in parallel, not by the one writer.
     TransacaoAceita t;
     t.hash = bloco::CalcularHash(tx);
-    t.tx = tx;
+    t.json = codec::Compacto(tx);
     t.deChave = ChaveDeEndereco(tx.De);
     t.paraChave = ChaveDeEndereco(tx.Para);
     t.aceitaEm = static_cast<std::int64_t>(std::time(nullptr));
 
     std::string motivo;
     int status = 400;
-    std::uint64_t seq = 0;
+    std::shared_ptr<Lote> lote;
     {
         std::lock_guard<std::mutex> l(mu_);
         auto itDe = contas_.find(t.deChave);
@@ -311,14 +316,14 @@ Veredito Cadeia::Submeter(const bloco::Transacao& tx) {
                     Mudanca m;
                     m.contas = std::move(mudadas);
                     m.aceita = t;
-                    seq = enfileirar(std::move(m));
+                    lote = enfileirar(std::move(m));
                 }
             }
         }
     }
     // Answered only once stored: an accepted transaction survives any stop after the answer.
-    if (seq != 0) {
-        if (Erro e = esperarGravacao(seq)) {
+    if (lote) {
+        if (Erro e = esperarGravacao(*lote)) {
             status = 500;
             motivo = "erro interno: " + e.Mensagem();
         }
@@ -328,7 +333,8 @@ Veredito Cadeia::Submeter(const bloco::Transacao& tx) {
         v.status = status;
         return v;
     }
-    registrar(fmt::format("transacao aceita {} de {} para {} valor {} taxa {} nonce {}", t.hash, curto(t.deChave),
+    if (log_)
+        registrar(fmt::format("transacao aceita {} de {} para {} valor {} taxa {} nonce {}", t.hash, curto(t.deChave),
                           curto(t.paraChave), tx.Valor, tx.Taxa, tx.Nonce));
     return {200, {}, t.hash};
 }
@@ -360,7 +366,7 @@ std::string Cadeia::LiderDe(std::uint64_t altura) const {
 Resultado<Bloco> Cadeia::SelarBloco(std::int64_t agora) {
     Bloco b;
     std::size_t n = 0;
-    std::uint64_t seq = 0;
+    std::shared_ptr<Lote> lote;
     {
         std::lock_guard<std::mutex> l(mu_);
         b.Altura = ultimo_.Altura + 1;
@@ -404,9 +410,9 @@ Resultado<Bloco> Cadeia::SelarBloco(std::int64_t agora) {
         m.bloco = b;
         if (!b.Lider.empty()) m.contas.push_back({b.Lider, contaLider});
         if (itV != validadores_.end()) m.lider = lider;
-        seq = enfileirar(std::move(m));
+        lote = enfileirar(std::move(m));
     }
-    if (Erro e = esperarGravacao(seq)) return {{}, e};
+    if (Erro e = esperarGravacao(*lote)) return {{}, e};
     if (n > 0)
         registrar(fmt::format("bloco {} {} lider {} transacoes {} poh_tick {}", b.Altura, b.Hash, curto(b.Lider), n,
                               b.PoHTick));

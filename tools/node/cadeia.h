@@ -107,8 +107,25 @@ public:
 
 private:
     Cadeia(std::unique_ptr<Armazenamento> db, const ConfigCadeia& config, Registro log);
-    std::uint64_t enfileirar(Mudanca m);  // under mu_, so the queue keeps the ledger's order
-    Erro esperarGravacao(std::uint64_t seq);
+    // One commit of the writer: the changes queued while the previous one was being stored.
+    // Its callers wait on it alone, so a commit wakes exactly the threads it answers.
+    struct Lote {
+        std::vector<Mudanca> mudancas;
+        std::mutex mu;
+        std::condition_variable cv;
+        bool gravado = false;
+        Erro erro;
+    };
+    // The counters stored with each commit: their values after the last queued change.
+    struct Contadores {
+        std::uint64_t cunhado = 0;
+        std::uint64_t queimado = 0;
+        std::uint64_t totalTransacoes = 0;
+        std::optional<RelogioPoH::Marca> poh;  // from the last queued block
+    };
+
+    std::shared_ptr<Lote> enfileirar(Mudanca m);  // under mu_, so the queue keeps the ledger's order
+    Erro esperarGravacao(Lote& lote);
     Erro falhaGravacao();
     void gravar();
     Erro escreverGenesis(const Genesis& g, const std::optional<std::string>& faucet, std::uint64_t saldoFaucet,
@@ -116,7 +133,6 @@ private:
     Erro carregar(const EstadoSalvo& e);
     std::string liderDe(std::uint64_t altura) const;  // without the lock
     RelogioPoH::Marca marcaPoH() const;
-    std::map<std::string, std::string> metaContadores() const;
     void registrar(const std::string& linha) const;
 
 public:
@@ -149,11 +165,8 @@ private:
     mutable std::mutex dbMu_;  // the one connection: the writer and the readers take turns
     std::mutex filaMu_;
     std::condition_variable filaCv_;
-    std::condition_variable gravadoCv_;
-    std::vector<Mudanca> fila_;
-    std::map<std::string, std::string> metaFila_;  // counters after the last queued change
-    std::uint64_t enfileirado_ = 0;
-    std::uint64_t gravado_ = 0;
+    std::shared_ptr<Lote> aberto_;  // the batch being filled; the writer takes it whole
+    Contadores contadoresFila_;
     Erro falha_;  // once the storage fails, the ledger stops accepting changes
     bool pararGravador_ = false;
     std::thread gravador_;

@@ -1,6 +1,7 @@
 #include "tools/node/no.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <ctime>
 #include <fstream>
@@ -143,6 +144,11 @@ void No::rotas() {
     s.set_tcp_nodelay(true);
     // An idle keep-alive connection holds a worker; stopping waits for the workers.
     s.set_keep_alive_timeout(1);
+    // The listening socket is remembered so Ligar can lengthen its queue (see there).
+    s.set_socket_options([this](int fd) {
+        httplib::default_socket_options(fd);
+        socketEscuta_ = fd;
+    });
 
     s.Get("/info", [this](const httplib::Request&, httplib::Response& res) {
         responderJson(res, codec::Compacto(cadeia_->Info()));
@@ -279,6 +285,11 @@ Resultado<int> No::Ligar() {
     }
     if (!ok)
         return {0, Erro("nao foi possivel escutar em " + opcoes_.host + ":" + std::to_string(opcoes_.porta))};
+    // The server listens with a queue of 5 pending connections. Clients that open a connection
+    // per request (the node client drops it after an accepted submission) overflow that at
+    // once under load, and each dropped connect waits a full second for its SYN to be resent.
+    // Listening again on the bound socket only lengthens the queue.
+    if (socketEscuta_ >= 0) (void)::listen(socketEscuta_, SOMAXCONN);
     return {porta, {}};
 }
 

@@ -78,6 +78,7 @@ private:
     std::unique_ptr<ChaveNo> faucet_;
     std::mutex faucetMu_;  // one grant at a time: each takes the faucet's next nonce
     std::unique_ptr<httplib::Server> http_;
+    int socketEscuta_ = -1;  // the server's listening socket, once bound
     std::thread produtor_;
     std::mutex produtorMu_;
     std::condition_variable produtorCv_;

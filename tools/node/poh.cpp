@@ -1,8 +1,43 @@
 #include "tools/node/poh.h"
 
+#include <openssl/evp.h>
+
 #include "core/base/hexa.h"
 
 namespace zorvan::node {
+namespace {
+
+// The clock hashes without pause: one digest context, reused, instead of the one-shot call that
+// looks the algorithm up and allocates a context for every hash. Same digest either way.
+class Encadeador {
+public:
+    Encadeador() : md_(EVP_MD_fetch(nullptr, "SHA256", nullptr)), ctx_(EVP_MD_CTX_new()) {}
+    ~Encadeador() {
+        EVP_MD_CTX_free(ctx_);
+        EVP_MD_free(md_);
+    }
+    Encadeador(const Encadeador&) = delete;
+    Encadeador& operator=(const Encadeador&) = delete;
+
+    // h = SHA-256(h), n times.
+    void Avancar(Digest32& h, int n) {
+        for (int i = 0; i < n; ++i) {
+            Digest32 saida;
+            unsigned int tamanho = 0;
+            if (md_ != nullptr && ctx_ != nullptr && EVP_DigestInit_ex2(ctx_, md_, nullptr) == 1 &&
+                EVP_DigestUpdate(ctx_, h.data(), h.size()) == 1 && EVP_DigestFinal_ex(ctx_, saida.data(), &tamanho) == 1)
+                h = saida;
+            else
+                h = Sha256(h.data(), h.size());
+        }
+    }
+
+private:
+    EVP_MD* md_;
+    EVP_MD_CTX* ctx_;
+};
+
+}  // namespace
 
 RelogioPoH::RelogioPoH(const Digest32& hash, std::int64_t tick, int hashesPorTick, std::chrono::microseconds periodo)
     : hashesPorTick_(hashesPorTick < 1 ? 1 : hashesPorTick), periodo_(periodo), hash_(hash), tick_(tick) {}
@@ -40,6 +75,7 @@ RelogioPoH::Marca RelogioPoH::Registrar(std::string_view dados) {
 }
 
 void RelogioPoH::laco() {
+    Encadeador encadeador;
     auto proximo = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> l(mu_);
     while (!parar_) {
@@ -47,7 +83,7 @@ void RelogioPoH::laco() {
         Digest32 h = hash_;
         std::uint64_t geracao = geracao_;
         l.unlock();
-        for (int i = 0; i < hashesPorTick_; ++i) h = Sha256(h.data(), h.size());
+        encadeador.Avancar(h, hashesPorTick_);
         l.lock();
         if (geracao == geracao_) {
             hash_ = h;

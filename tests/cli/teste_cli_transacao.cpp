@@ -47,9 +47,19 @@ TEST(CliTransacao, EntradaEnormeNaoDerruba) {
     EXPECT_EQ(r.out, "1337:" + de + "::1:0:0:0:::0:\n");
 }
 
+TEST(CliUso, AjudaPedidaVaiParaSaidaPadraoSemErro) {
+    for (const char* pedido : {"--help", "ajuda"}) {
+        auto r = Cli({pedido});
+        EXPECT_EQ(r.codigo, 0);
+        EXPECT_EQ(r.out.rfind("uso: zorvan-cli", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("zorvan-cli tx-payload"), std::string::npos);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
 TEST(CliUso, ComandoDesconhecidoOuArgumentosDemaisSaoUsoIncorreto) {
     for (const auto& args : std::vector<std::vector<std::string>>{
-             {}, {"nao-existe"}, {"tx-payload", "extra"}, {"tx-json", "--opcao"}, {"--node"}}) {
+             {}, {"nao-existe"}, {"tx-payload", "extra"}, {"tx-json", "--opcao"}, {"--node"}, {"--help", "x"}}) {
         auto r = Cli(args);
         EXPECT_EQ(r.codigo, 2);
         EXPECT_NE(r.err.find("uso:"), std::string::npos);

@@ -14,9 +14,13 @@ std::map<std::string, Comando>& tabela() {
     return t;
 }
 
+void escreverUso(std::ostream& saida) {
+    saida << "uso: zorvan-cli [--node URL] <comando> [argumentos]\n\ncomandos:\n";
+    for (const auto& [nome, c] : tabela()) saida << "  zorvan-cli " << c.uso << "\n";
+}
+
 int usoGeral() {
-    std::cerr << "uso: zorvan-cli [--node URL] <comando> [argumentos]\n\ncomandos:\n";
-    for (const auto& [nome, c] : tabela()) std::cerr << "  zorvan-cli " << c.uso << "\n";
+    escreverUso(std::cerr);
     return kUsoIncorreto;
 }
 
@@ -82,7 +86,11 @@ int main(int argc, char** argv) {
             resto.push_back(args[i]);
         }
     }
-    if (resto.empty() || resto[0] == "--help" || resto[0] == "ajuda") return usoGeral();
+    if (resto.size() == 1 && (resto[0] == "--help" || resto[0] == "ajuda")) {
+        escreverUso(std::cout);  // asked for: not a usage error
+        return kSucesso;
+    }
+    if (resto.empty()) return usoGeral();
     auto it = tabela().find(resto[0]);
     if (it == tabela().end()) return usoGeral();
     const Comando& cmd = it->second;

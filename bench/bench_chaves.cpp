@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "cliente/desktop/wallet/chaves.h"
+#include "brutos.h"
 #include "razao.h"
 
 namespace {
 
 using namespace zorvan;
 
-constexpr const char* kMnemonic =
-    "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
+constexpr std::string_view kMnemonic = bench::kMnemonicBench;
 constexpr const char* kPayload =
     "1337:03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e:"
     "03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e:5:1:7:0:::0:";
@@ -38,12 +38,6 @@ secp256k1_context* contextoBruto() {
     return ctx;
 }
 
-void pbkdf2Bruto(unsigned char* semente) {
-    static constexpr unsigned char kSal[] = {'m', 'n', 'e', 'm', 'o', 'n', 'i', 'c'};
-    const std::string_view m(kMnemonic);
-    PKCS5_PBKDF2_HMAC(m.data(), static_cast<int>(m.size()), kSal, sizeof kSal, 2048, EVP_sha512(), 64, semente);
-}
-
 // Mnemonic to address, as the screens do it, against PBKDF2 + one public-key computation.
 void Derivacao_Zorvan(benchmark::State& st) {
     wallet::InstalarListaPalavras();
@@ -57,7 +51,7 @@ void Derivacao_Bruta(benchmark::State& st) {
     unsigned char semente[64];
     unsigned char chave[32];
     for (auto _ : st) {
-        pbkdf2Bruto(semente);
+        bench::Pbkdf2Bruto(semente);
         SHA256(semente, sizeof semente, chave);
         secp256k1_pubkey publica;
         benchmark::DoNotOptimize(secp256k1_ec_pubkey_create(contextoBruto(), &publica, chave));
@@ -76,7 +70,7 @@ void ChaveSo_Zorvan(benchmark::State& st) {
 void ChaveSo_Bruta(benchmark::State& st) {
     unsigned char semente[64];
     for (auto _ : st) {
-        pbkdf2Bruto(semente);
+        bench::Pbkdf2Bruto(semente);
         benchmark::DoNotOptimize(semente);
     }
 }

@@ -19,14 +19,14 @@
 
 #include "cliente/desktop/wallet/chaves.h"
 #include "cliente/desktop/wallet/storage.h"
+#include "brutos.h"
 #include "razao.h"
 
 namespace {
 
 using namespace zorvan;
 
-constexpr const char* kMnemonic =
-    "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
+constexpr std::string_view kMnemonic = bench::kMnemonicBench;
 constexpr const char* kSenha = "senha de teste";
 constexpr unsigned char kSalt[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
                                      17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
@@ -46,12 +46,6 @@ void scryptSodium(unsigned char* chave) {
     if (crypto_pwhash_scryptsalsa208sha256_ll(reinterpret_cast<const uint8_t*>(s.data()), s.size(), kSalt,
                                               sizeof kSalt, 32768, 8, 1, chave, 32) != 0)
         std::abort();
-}
-
-void pbkdf2Bruto(unsigned char* semente) {
-    static constexpr unsigned char kSal[] = {'m', 'n', 'e', 'm', 'o', 'n', 'i', 'c'};
-    const std::string_view m(kMnemonic);
-    PKCS5_PBKDF2_HMAC(m.data(), static_cast<int>(m.size()), kSal, sizeof kSal, 2048, EVP_sha512(), 64, semente);
 }
 
 // What the login screen does on "Desbloquear".
@@ -78,7 +72,7 @@ void Desbloqueio_Bruto(benchmark::State& st) {
 #else
         scryptOpenSSL(chave);
 #endif
-        pbkdf2Bruto(semente);
+        bench::Pbkdf2Bruto(semente);
         benchmark::DoNotOptimize(chave);
         benchmark::DoNotOptimize(semente);
     }

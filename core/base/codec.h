@@ -212,12 +212,4 @@ Resultado<T> Decodificar(std::string_view texto, Raiz raiz = Raiz::NuloEhZero) {
     return r;
 }
 
-// The same rules applied to an already parsed value (for answers wrapped in an object).
-template <class T>
-Resultado<T> DeJson(const nlohmann::json& j) {
-    Resultado<T> r;
-    if (Erro erro = detalhe::deJson(j, r.valor, "")) return {T{}, erro};
-    return r;
-}
-
 }  // namespace zorvan::codec

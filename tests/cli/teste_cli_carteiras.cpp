@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "cliente/desktop/wallet/chaves.h"
 #include "cliente/desktop/wallet/storage.h"
 #include "suporte/suporte.h"
@@ -76,6 +79,14 @@ TEST_F(CliCarteiras, CriarRecusaComAsMensagensDaTelaNaOrdemDela) {
     auto ok = Cli({"carteira-criar", "carteira_x.dat"}, std::string(kMnemonic) + "\néçã\n");
     EXPECT_EQ(ok.codigo, 0) << ok.err;
     EXPECT_EQ(Cli({"carteira-abrir", "carteira_x.dat", "--mnemonico"}, "éçã\n").out, std::string(kMnemonic) + "\n");
+
+    // A save that fails carries the screen's prefix and the file system's own error.
+    teste::EscreverArquivo("um_arquivo", "x");
+    const std::string dentroDeArquivo = (tmp.caminho() / "um_arquivo" / "carteira_w.dat").string();
+    auto falha = Cli({"carteira-criar", dentroDeArquivo}, std::string(kMnemonic) + "\nsenha123\n");
+    EXPECT_EQ(falha.codigo, 1);
+    EXPECT_EQ(falha.out, "");
+    EXPECT_EQ(falha.err, "Erro ao salvar carteira: " + dentroDeArquivo + ": " + std::strerror(ENOTDIR) + "\n");
 
     EXPECT_EQ(Cli({"carteira-criar"}, std::string(kMnemonic) + "\nsenha123\n").codigo, 2);
     EXPECT_EQ(Cli({"carteira-abrir", "a", "b"}, "senha123\n").codigo, 2);

@@ -58,10 +58,12 @@ inline int Falhar(const Erro& erro) { return Falhar(erro.Mensagem()); }
 
 // Prints the value followed by one line break on stdout and returns kSucesso.
 int Imprimir(const std::string& valor);
+// The same for a secret, written straight from its wiped buffer (no unwiped copy on the way).
+int ImprimirSecreto(const TextoSecreto& valor);
 
 // One line of standard input with its line break ("\n" or "\r\n") removed.
 TextoSecreto LerLinhaSecreta(std::istream& entrada);
-// All of standard input, as it is.
-std::string LerTudo(std::istream& entrada);
+// All of standard input, as it is, in a wiped buffer (it may be a secret).
+TextoSecreto LerTudo(std::istream& entrada);
 
 }  // namespace zorvan::cli

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli.h"
+#include "cliente/desktop/wallet/bip39.h"
 #include "cliente/desktop/wallet/chaves.h"
 #include "cliente/desktop/wallet/storage.h"
 
@@ -27,30 +28,21 @@ std::size_t caracteres(std::string_view s) {
     return n;
 }
 
-// A secret goes to stdout without passing through an unwiped copy.
-int imprimirSecreto(const TextoSecreto& s) {
-    std::cout.write(s.data(), static_cast<std::streamsize>(s.size()));
-    std::cout << '\n';
-    return kSucesso;
-}
-
 int listarCarteiras(const Argumentos&) {
     for (const auto& ref : wallet::ListarCarteiras()) std::cout << ref << '\n';
     return kSucesso;
 }
 
-// The restore screen's order: the mnemonic first (even when the password is also short), then
-// the password, then the key.
+// The restore screen's checks in its order: the mnemonic first (even when the password is also
+// short), then the password. The file is named by REF, so no key needs deriving here.
 int criarCarteira(const Argumentos& a) {
     const std::string& ref = a.posicionais[0];
     TextoSecreto digitado = LerLinhaSecreta(std::cin);
     TextoSecreto senha = LerLinhaSecreta(std::cin);
     TextoSecreto mnemonic = wallet::NormalizarMnemonic(digitado.vista());
 
-    auto chave = wallet::MnemonicParaChavePrivada(mnemonic.vista());
-    if (chave.erro && chave.erro.Mensagem() == wallet::kErroMnemonicInvalido) return Falhar(kMnemonicInvalido);
+    if (wallet::MnemonicParaEntropia(mnemonic.vista()).erro) return Falhar(kMnemonicInvalido);
     if (senha.size() < 6) return Falhar(kSenhaCurta);
-    if (chave.erro) return Falhar(chave.erro);
 
     const std::string caminho = wallet::interno::resolverCaminhoArquivo(ref);
     if (Erro erro = wallet::SalvarCarteira(ref, mnemonic.vista(), senha.vista()))
@@ -62,7 +54,7 @@ int abrirCarteira(const Argumentos& a) {
     TextoSecreto senha = LerLinhaSecreta(std::cin);
     auto mnemonic = wallet::CarregarCarteira(a.posicionais[0], senha.vista());
     if (mnemonic.erro) return Falhar(mnemonic.erro);
-    if (a.tem("--mnemonico")) return imprimirSecreto(mnemonic.valor);
+    if (a.tem("--mnemonico")) return ImprimirSecreto(mnemonic.valor);
     auto chave = wallet::MnemonicParaChavePrivada(mnemonic.valor.vista());
     if (chave.erro) return Falhar(chave.erro);
     return Imprimir(wallet::ObterEnderecoHexString(chave.valor));

@@ -9,22 +9,6 @@
 namespace zorvan::cli {
 namespace {
 
-int imprimirSecreto(const TextoSecreto& texto) {
-    std::cout.write(texto.data(), static_cast<std::streamsize>(texto.size()));
-    std::cout << '\n';
-    return kSucesso;
-}
-
-// All of standard input into a wiped buffer.
-TextoSecreto lerTudoSecreto(std::istream& entrada) {
-    TextoSecreto tudo;
-    char bloco[4096];
-    while (entrada.read(bloco, sizeof bloco) || entrada.gcount() > 0)
-        tudo.append(bloco, static_cast<std::size_t>(entrada.gcount()));
-    OPENSSL_cleanse(bloco, sizeof bloco);
-    return tudo;
-}
-
 // --palavras takes any integer; sizes other than 24 give 12 words, as the library decides.
 int palavrasPedidas(const Argumentos& a) {
     auto texto = a.valor("--palavras");
@@ -44,7 +28,7 @@ Registro rMnemonico(Comando{
     [](const Argumentos& a) {
         auto m = wallet::GerarMnemonicComTamanho(palavrasPedidas(a));
         if (m.erro) return Falhar(m.erro);
-        return imprimirSecreto(m.valor);
+        return ImprimirSecreto(m.valor);
     }});
 
 Registro rEndereco(Comando{"endereco", "endereco   (stdin: o mnemonico)", 0, 0, {}, {}, [](const Argumentos&) {
@@ -64,8 +48,8 @@ Registro rAssinar(Comando{"assinar", "assinar PAYLOAD   (stdin: o mnemonico)", 1
 
 Registro rNormalizar(Comando{"normalizar", "normalizar   (stdin: o texto, inteiro)", 0, 0, {}, {},
                              [](const Argumentos&) {
-                                 TextoSecreto texto = lerTudoSecreto(std::cin);
-                                 return imprimirSecreto(wallet::NormalizarMnemonic(texto.vista()));
+                                 TextoSecreto texto = LerTudo(std::cin);
+                                 return ImprimirSecreto(wallet::NormalizarMnemonic(texto.vista()));
                              }});
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace zorvan::cli {
 namespace {
 
 int comTransacao(const std::function<std::string(const bloco::Transacao&)>& saida) {
-    auto tx = codec::Decodificar<bloco::Transacao>(LerTudo(std::cin), codec::Raiz::ExigeValor);
+    auto tx = codec::Decodificar<bloco::Transacao>(LerTudo(std::cin).vista(), codec::Raiz::ExigeValor);
     if (tx.erro) return Falhar(tx.erro);
     return Imprimir(saida(tx.valor));
 }

@@ -1,6 +1,5 @@
 #include <cstdio>
 #include <iostream>
-#include <iterator>
 
 #include "cli.h"
 #include "cliente/desktop/network/api_cliente.h"
@@ -53,6 +52,12 @@ int Imprimir(const std::string& valor) {
     return kSucesso;
 }
 
+int ImprimirSecreto(const TextoSecreto& valor) {
+    std::cout.write(valor.data(), static_cast<std::streamsize>(valor.size()));
+    std::cout << '\n';
+    return kSucesso;
+}
+
 TextoSecreto LerLinhaSecreta(std::istream& entrada) {
     TextoSecreto linha;
     linha.reserve(256);
@@ -61,8 +66,13 @@ TextoSecreto LerLinhaSecreta(std::istream& entrada) {
     return linha;
 }
 
-std::string LerTudo(std::istream& entrada) {
-    return std::string(std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>());
+TextoSecreto LerTudo(std::istream& entrada) {
+    TextoSecreto tudo;
+    char bloco[4096];
+    while (entrada.read(bloco, sizeof bloco) || entrada.gcount() > 0)
+        tudo.append(bloco, static_cast<std::size_t>(entrada.gcount()));
+    OPENSSL_cleanse(bloco, sizeof bloco);
+    return tudo;
 }
 
 }  // namespace zorvan::cli

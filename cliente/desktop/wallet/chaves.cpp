@@ -1,7 +1,6 @@
 #include "cliente/desktop/wallet/chaves.h"
 
 #include <openssl/crypto.h>
-#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
@@ -12,6 +11,7 @@
 #include <climits>
 
 #include "cliente/desktop/wallet/bip39.h"
+#include "cliente/desktop/wallet/erro_openssl.h"
 #include "core/base/hexa.h"
 #include "core/base/sha256.h"
 
@@ -64,15 +64,6 @@ void ReduzirModOrdem(std::uint8_t* x) {
 
 namespace {
 
-std::string erroOpenSSL(const char* padrao) {
-    unsigned long codigo = ERR_get_error();
-    ERR_clear_error();
-    if (codigo == 0) return padrao;
-    char texto[256];
-    ERR_error_string_n(codigo, texto, sizeof texto);
-    return texto;
-}
-
 bool lerEndereco(std::string_view endereco, secp256k1_pubkey& chave) {
     if (endereco.size() != 66) return false;
     auto bytes = hexa::Decodificar(endereco);
@@ -95,7 +86,7 @@ Resultado<TextoSecreto> GerarMnemonicComTamanho(int palavras) {
     const std::size_t n = palavras == 24 ? 32 : 16;
     ArraySecreto<32> entropia;
     if (RAND_bytes(entropia.data(), static_cast<int>(n)) != 1) {
-        r.erro = Erro(erroOpenSSL("falha no gerador aleatorio"));
+        r.erro = ErroOpenSSL("falha no gerador aleatorio");
         return r;
     }
     r.valor = EntropiaParaMnemonic(entropia.data(), n);
@@ -120,7 +111,7 @@ Resultado<ChavePrivada> MnemonicParaChavePrivada(std::string_view mnemonic) {
     ArraySecreto<64> semente;
     if (PKCS5_PBKDF2_HMAC(mnemonic.data(), static_cast<int>(mnemonic.size()), kSal, sizeof kSal, 2048,
                           EVP_sha512(), static_cast<int>(semente.size()), semente.data()) != 1) {
-        r.erro = Erro(erroOpenSSL("falha ao derivar a chave"));
+        r.erro = ErroOpenSSL("falha ao derivar a chave");
         return r;
     }
     SHA256(semente.data(), semente.size(), r.valor.data());

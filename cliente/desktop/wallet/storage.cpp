@@ -24,6 +24,7 @@
 #include <nlohmann/detail/output/serializer.hpp>
 
 #include "cliente/desktop/wallet/arquivos.h"
+#include "cliente/desktop/wallet/erro_openssl.h"
 #include "core/base/hexa.h"
 #include "core/base/sha256.h"
 
@@ -39,16 +40,6 @@ constexpr mode_t kModoArquivo = 0600;
 constexpr mode_t kModoPasta = 0700;
 
 using ChaveAes = ArraySecreto<kTamanhoChave>;
-
-// The message of OpenSSL's most recent error (or a fallback), leaving its queue empty.
-Erro erroOpenSSL(const char* alternativa) {
-    unsigned long codigo = ERR_get_error();
-    ERR_clear_error();
-    if (codigo == 0) return Erro(alternativa);
-    char texto[256];
-    ERR_error_string_n(codigo, texto, sizeof texto);
-    return Erro(texto);
-}
 
 std::string variavel(const char* nome) {
     const char* v = std::getenv(nome);
@@ -83,9 +74,8 @@ std::string pastaConfiguracao() {
 #ifdef _WIN32
     return variavel("AppData");
 #else
-    // A relative XDG_CONFIG_HOME is invalid by its own convention and is ignored.
     std::string xdg = variavel("XDG_CONFIG_HOME");
-    if (!xdg.empty() && xdg.front() == '/') return xdg;
+    if (!xdg.empty()) return xdg;
     std::string home = variavel("HOME");
     if (home.empty()) return {};
     return juntar(home, ".config");
@@ -135,7 +125,7 @@ interno::FonteAleatoria& fonteAleatoria() {
 
 Erro aleatorio(std::uint8_t* destino, std::size_t n) {
     if (fonteAleatoria()) return fonteAleatoria()(destino, n);
-    if (RAND_bytes(destino, static_cast<int>(n)) != 1) return erroOpenSSL("fonte aleatoria indisponivel");
+    if (RAND_bytes(destino, static_cast<int>(n)) != 1) return ErroOpenSSL("fonte aleatoria indisponivel");
     return {};
 }
 
@@ -164,7 +154,7 @@ Erro derivarScrypt(std::string_view senha, const std::uint8_t* salt, std::size_t
                    std::uint64_t r, std::uint64_t p, ChaveAes& chave) {
     if (EVP_PBE_scrypt(senha.data(), senha.size(), salt, tamanhoSalt, n, r, p, interno::kScryptMaxmem, chave.data(),
                        chave.size()) != 1)
-        return erroOpenSSL("scrypt recusou os parametros");
+        return ErroOpenSSL("scrypt recusou os parametros");
     return {};
 }
 #endif
@@ -180,14 +170,14 @@ Resultado<std::vector<std::uint8_t>> selar(const ChaveAes& chave, const std::uin
     if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kTamanhoNonce, nullptr) != 1 ||
         EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, chave.data(), nonce) != 1)
-        return {{}, erroOpenSSL("falha ao preparar AES-256-GCM")};
+        return {{}, ErroOpenSSL("falha ao preparar AES-256-GCM")};
     std::vector<std::uint8_t> saida(texto.size() + kTamanhoTag);
     int n1 = 0, n2 = 0;
     if (EVP_EncryptUpdate(ctx.get(), saida.data(), &n1, reinterpret_cast<const unsigned char*>(texto.data()),
                           static_cast<int>(texto.size())) != 1 ||
         EVP_EncryptFinal_ex(ctx.get(), saida.data() + n1, &n2) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTamanhoTag, saida.data() + n1 + n2) != 1)
-        return {{}, erroOpenSSL("falha ao cifrar com AES-256-GCM")};
+        return {{}, ErroOpenSSL("falha ao cifrar com AES-256-GCM")};
     saida.resize(static_cast<std::size_t>(n1 + n2) + kTamanhoTag);
     return {std::move(saida), {}};
 }
@@ -207,7 +197,7 @@ Resultado<TextoSecreto> abrir(const ChaveAes& chave, const std::uint8_t* nonce, 
     if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kTamanhoNonce, nullptr) != 1 ||
         EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, chave.data(), nonce) != 1)
-        return {{}, erroOpenSSL("falha ao preparar AES-256-GCM")};
+        return {{}, ErroOpenSSL("falha ao preparar AES-256-GCM")};
     if (EVP_DecryptUpdate(ctx.get(), dados, &n1, selado, static_cast<int>(n)) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTamanhoTag, tag) != 1 ||
         EVP_DecryptFinal_ex(ctx.get(), dados + n1, &n2) != 1) {
@@ -282,15 +272,10 @@ FonteAleatoria DefinirFonteAleatoria(FonteAleatoria f) {
 // ---- wallet folder and listing --------------------------------------------------------------
 
 std::string ObterDiretorioCarteiras() {
-    std::string config = pastaConfiguracao();
-    if (!config.empty()) {
-        std::string pasta = juntar(config, kPastaCarteiras);
-        criarPastas(pasta);
-        return pasta;
-    }
-    std::string filesdir = variavel("FILESDIR");
-    if (filesdir.empty()) return ".";
-    std::string pasta = juntar(filesdir, kPastaCarteiras);
+    std::string base = pastaConfiguracao();
+    if (base.empty()) base = variavel("FILESDIR");
+    if (base.empty()) return ".";  // the working folder: nothing to create
+    std::string pasta = juntar(base, kPastaCarteiras);
     criarPastas(pasta);
     return pasta;
 }

@@ -120,6 +120,52 @@ private:
     int porta_ = 0;
 };
 
+// A node that answers every connection with the same raw bytes, for answers the HTTP server
+// library would never write (trailers that look like a status line, for example).
+class NoBruto {
+public:
+    explicit NoBruto(std::string resposta) : resposta_(std::move(resposta)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 16) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+            throw std::runtime_error("sem socket para o no bruto");
+        porta_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] {
+            for (;;) {
+                int c = ::accept(fd_, nullptr, nullptr);
+                if (c < 0) return;  // shut down by the destructor
+                std::string pedido;
+                char buf[4096];
+                while (pedido.find("\r\n\r\n") == std::string::npos) {
+                    ssize_t r = ::recv(c, buf, sizeof buf, 0);
+                    if (r <= 0) break;
+                    pedido.append(buf, static_cast<std::size_t>(r));
+                }
+                (void)::send(c, resposta_.data(), resposta_.size(), MSG_NOSIGNAL);
+                ::close(c);
+            }
+        });
+    }
+    ~NoBruto() {
+        ::shutdown(fd_, SHUT_RDWR);  // wakes the blocked accept
+        thread_.join();
+        ::close(fd_);
+    }
+    NoBruto(const NoBruto&) = delete;
+    NoBruto& operator=(const NoBruto&) = delete;
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(porta_); }
+
+private:
+    std::string resposta_;
+    int fd_ = -1;
+    int porta_ = 0;
+    std::thread thread_;
+};
+
 // An address where nothing listens: a port that was just bound and released.
 inline std::string UrlSemServidor() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "cliente/desktop/network/api_cliente.h"
 #include "network/no_falso.h"
 
@@ -460,6 +462,20 @@ TEST_F(Rede, RedirecionamentosSaoSeguidosAteDez) {
     auto teste = TestarConexao(no.url() + "/laco");
     EXPECT_EQ(teste.valor.count(), 0);
     EXPECT_NE(teste.erro.Mensagem().find("redirecionamentos demais"), std::string::npos);
+}
+
+// Trailers come through the same header callback as status lines: one that looks like a status
+// line must not turn a 200 already read into a status error.
+TEST(RedeBruta, TrailerNaoMudaOStatusDaResposta) {
+    const std::string corpo = R"({"bloco_altura":8})";
+    teste::NoBruto bruto(fmt::format("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTrailer: X\r\n\r\n"
+                                     "{:x}\r\n{}\r\n0\r\nHTTP/1.1 503 x: y\r\n\r\n",
+                                     corpo.size(), corpo));
+    SetNodeURL(bruto.url());
+    auto r = ObterInfoRede();
+    SetNodeURL(kNodeURLPadrao);
+    ASSERT_TRUE(r.ok()) << r.erro.Mensagem();
+    EXPECT_EQ(r.valor, (InfoRede{"0", "", 8}));
 }
 
 TEST(RedeLenta, NoQueNuncaRespondeEsgotaOTempo) {

@@ -60,10 +60,10 @@ public:
         return s.str();
     }
 
-    // SIGTERM and wait; returns the exit status (or -1 when it had to be killed).
-    int Parar() {
+    // Sends `sinal` and waits; returns the exit status (or -1 when it had to be killed).
+    int Parar(int sinal = SIGTERM) {
         if (pid_ <= 0) return codigo_;
-        ::kill(pid_, SIGTERM);
+        ::kill(pid_, sinal);
         int status = 0;
         for (int i = 0; i < 1000; ++i) {
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {

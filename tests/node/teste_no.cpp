@@ -530,6 +530,46 @@ TEST(NoDados, ReinicioMantemSaldosNoncesHistoricoEBlocos) {
     EXPECT_GE(altura, 3u);
 }
 
+// With blocks far apart, only the stop can seal what was accepted: an interrupted node seals its
+// pending transactions and keeps its clock, so nothing accepted is lost or left unconfirmed.
+TEST(NoDados, InterrupcaoSelaOsPendentesEGuardaORelogio) {
+    PastaTemporaria pasta;
+    const std::vector<std::string> args{"--dados", (pasta.caminho() / "dados").string(), "--bloco-ms", "3600000"};
+    ContaTeste x = NovaConta(), y = NovaConta();
+    long long tickAntes = 0;
+    {
+        NoFilho no(pasta.caminho(), args);
+        ASSERT_TRUE(no.ok()) << no.log();
+        network::SetNodeURL(no.url());
+        Bruta f = pedir(no.porta(), "POST", "/faucet", R"({"endereco":")" + x.endereco + R"(","valor":1000000})");
+        ASSERT_EQ(f.status, 200) << f.corpo;
+        ASSERT_FALSE(network::EnviarTransacaoObjeto(Assinada(x, y.endereco, 400000, 10000, 0)));
+        auto h = network::ObterHistorico(x.endereco).valor;
+        ASSERT_EQ(h.size(), 2u);
+        EXPECT_FALSE(h[0].Confirmada || h[1].Confirmada);
+        auto info = network::ObterInfoRede().valor;
+        EXPECT_EQ(info.BlocoAltura, 0u);
+        tickAntes = std::stoll(info.PoHTick);
+        EXPECT_EQ(no.Parar(SIGINT), 0) << no.log();
+    }
+    NoFilho no(pasta.caminho(), args);
+    ASSERT_TRUE(no.ok()) << no.log();
+    network::SetNodeURL(no.url());
+    auto h = network::ObterHistorico(x.endereco).valor;
+    ASSERT_EQ(h.size(), 2u);
+    for (const auto& t : h) {
+        EXPECT_TRUE(t.Confirmada);
+        EXPECT_EQ(t.BlocoAltura, 1u);
+    }
+    auto info = network::ObterInfoRede().valor;
+    EXPECT_EQ(info.BlocoAltura, 1u);
+    EXPECT_GE(std::stoll(info.PoHTick), tickAntes);  // resumed, not restarted from zero
+    auto cx = network::ObterConta(x.endereco).valor;
+    EXPECT_EQ(cx.Saldo, 1000000u - 400000u - 10000u);
+    EXPECT_EQ(cx.Nonce, 1u);
+    EXPECT_EQ(network::ObterConta(y.endereco).valor.Saldo, 400000u);
+}
+
 TEST(NoArgumentos, OpcoesInvalidasSaoErroDeUso) {
     PastaTemporaria pasta;
     for (const std::vector<std::string>& args :

@@ -1,11 +1,13 @@
 #include "tools/node/chaves_no.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <openssl/crypto.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "cliente/desktop/wallet/arquivos.h"
 
 namespace zorvan::node {
 namespace fs = std::filesystem;
@@ -22,38 +24,6 @@ Resultado<ChaveNo> derivar(std::string_view mnemonic) {
 
 Erro erroArquivo(const char* acao, const fs::path& p) {
     return Erro(std::string("nao foi possivel ") + acao + " " + p.string() + ": " + std::strerror(errno));
-}
-
-// Whole-file write, owner-only from the first byte, then renamed into place.
-Erro escreverSecreto(const fs::path& destino, std::string_view conteudo) {
-    fs::path temp = destino;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return erroArquivo("criar", temp);
-    ::fchmod(fd, 0600);
-    std::size_t feito = 0;
-    while (feito < conteudo.size()) {
-        ssize_t n = ::write(fd, conteudo.data() + feito, conteudo.size() - feito);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            Erro e = erroArquivo("escrever", temp);
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return e;
-        }
-        feito += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        Erro e = erroArquivo("escrever", temp);
-        ::unlink(temp.c_str());
-        return e;
-    }
-    if (::rename(temp.c_str(), destino.c_str()) != 0) {
-        Erro e = erroArquivo("renomear", temp);
-        ::unlink(temp.c_str());
-        return e;
-    }
-    return {};
 }
 
 }  // namespace
@@ -80,7 +50,7 @@ Resultado<std::optional<ChaveNo>> CarregarChave(const fs::path& arquivo) {
         if (conteudo.size() > 4096) break;
     }
     ::close(fd);
-    std::memset(buf, 0, sizeof buf);
+    OPENSSL_cleanse(buf, sizeof buf);  // a plain memset of a dead buffer may be left out
     while (!conteudo.empty() && (conteudo.back() == '\n' || conteudo.back() == '\r')) conteudo.pop_back();
     auto c = derivar(conteudo.vista());
     if (c.erro) return {{}, Erro::Envolvendo(arquivo.string() + ": ", c.erro)};
@@ -98,7 +68,9 @@ Resultado<ChaveNo> CarregarOuCriarChave(const std::optional<fs::path>& arquivo) 
     if (arquivo) {
         TextoSecreto conteudo = mnemonic.valor;
         conteudo.push_back('\n');
-        if (Erro e = escreverSecreto(*arquivo, conteudo.vista())) return {{}, e};
+        // Owner-only from the first byte, written whole and renamed into place.
+        if (Erro e = wallet::arquivos::EscreverArquivoAtomico(arquivo->string(), conteudo.vista(), 0600))
+            return {{}, e};
     }
     return derivar(mnemonic.valor.vista());
 }

@@ -1,14 +1,15 @@
 // zorvan-node: the local development node.
 #include <signal.h>
 
+#include <atomic>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "cliente/desktop/wallet/arquivos.h"
 #include "cliente/desktop/wallet/chaves.h"
 #include "tools/node/no.h"
 
@@ -35,17 +36,6 @@ std::mutex logMu;
 void logar(const std::string& linha) {
     std::lock_guard<std::mutex> l(logMu);
     std::fprintf(stderr, "%s\n", linha.c_str());
-}
-
-// Written whole and renamed, so a reader never sees half a number.
-bool escreverPorta(const std::string& arquivo, int porta) {
-    std::string temp = arquivo + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << porta << "\n";
-        if (!out.flush()) return false;
-    }
-    return std::rename(temp.c_str(), arquivo.c_str()) == 0;
 }
 
 }  // namespace
@@ -112,22 +102,34 @@ int main(int argc, char** argv) {
     }
     if (!no.valor->EnderecoFaucet().empty()) logar("zorvan-node faucet: " + no.valor->EnderecoFaucet());
     logar("zorvan-node ouvindo em http://" + op.host + ":" + std::to_string(porta.valor));
-    if (!arquivoPorta.empty() && !escreverPorta(arquivoPorta, porta.valor)) {
-        std::cerr << "zorvan-node: nao foi possivel escrever " << arquivoPorta << "\n";
-        return 1;
+    // Written whole and renamed, so a reader never sees half a number.
+    if (!arquivoPorta.empty()) {
+        if (zorvan::Erro e = zorvan::wallet::arquivos::EscreverArquivoAtomico(
+                arquivoPorta, std::to_string(porta.valor) + "\n", 0644)) {
+            std::cerr << "zorvan-node: " << e.Mensagem() << "\n";
+            return 1;
+        }
     }
 
     zorvan::node::No* ptr = no.valor.get();
-    std::thread vigia([ptr, sinais] {
+    std::atomic<bool> sinalRecebido{false};
+    std::thread vigia([ptr, sinais, &sinalRecebido] {
         int sinal = 0;
         sigwait(&sinais, &sinal);
+        sinalRecebido = true;
         ptr->Parar();
     });
     ptr->Servir();
+    // The server may also stop on its own (its accept loop gives up on some errors): the
+    // watcher is then still waiting for a signal, so send it one rather than wait forever.
+    const bool inesperado = !sinalRecebido;
+    if (inesperado) {
+        logar("zorvan-node: o servidor parou sem sinal");
+        pthread_kill(vigia.native_handle(), SIGTERM);
+    }
     zorvan::Erro erro = ptr->Encerrar();
     if (erro) logar("zorvan-node: erro ao encerrar: " + erro.Mensagem());
-    // Servir only returns after a signal, so the watcher has finished or is finishing.
     vigia.join();
     logar("zorvan-node encerrado");
-    return erro ? 1 : 0;
+    return erro || inesperado ? 1 : 0;
 }

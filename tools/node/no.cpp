@@ -112,7 +112,9 @@ Resultado<std::unique_ptr<No>> No::Criar(const OpcoesNo& opcoes) {
                                 kSaldoFaucetPadrao, config, opcoes.log);
     if (cadeia.erro) return {nullptr, cadeia.erro};
     no->cadeia_ = std::move(cadeia.valor);
-    if (opcoes.dados) {
+    // A restart does not call the genesis source: the generated validators' keys come from
+    // their files.
+    if (opcoes.dados && chaves.empty()) {
         for (int i = 1; i <= kValidadoresGerados; ++i) {
             auto c = CarregarChave(arquivoValidador(*opcoes.dados, i));
             if (c.erro) return {nullptr, c.erro};

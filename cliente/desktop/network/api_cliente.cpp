@@ -190,6 +190,8 @@ std::string_view aparar(std::string_view s) {
 std::size_t aoCabecalho(char* dados, std::size_t tamanho, std::size_t n, void* usuario) {
     auto* t = static_cast<Transferencia*>(usuario);
     const std::size_t total = tamanho * n;
+    // After the final headers only trailers can come: they must not pass for a new response.
+    if (t->final) return total;
     std::string_view linha(dados, total);
     if (linha.rfind("HTTP/", 0) == 0) {
         // A new response begins (an interim one, a redirect or the final one).
@@ -207,7 +209,7 @@ std::size_t aoCabecalho(char* dados, std::size_t tamanho, std::size_t n, void* u
         t->temLocation = !aparar(linha.substr(9)).empty();
         return total;
     }
-    if (aparar(linha).empty() && !t->blocoFechado && !t->final) {
+    if (aparar(linha).empty() && !t->blocoFechado) {
         t->blocoFechado = true;
         const long s = t->statusAtual;
         if (s >= 100 && s < 200) return total;                        // interim: more follows

@@ -77,7 +77,6 @@ struct RespostaValidadores {
     std::vector<InfoValidador> Validadores;
 };
 
-// Replaces the node address with url exactly as given (no trimming, no check). Cannot fail.
 // Development nodes only: POST /faucet asks the node's faucet account for coins.
 struct PedidoFaucet {
     std::string Endereco;
@@ -92,6 +91,7 @@ struct ReciboTransacao {
     std::uint64_t Nonce = 0;
 };
 
+// Replaces the node address with url exactly as given (no trimming, no check). Cannot fail.
 void SetNodeURL(std::string url);
 // A copy of the node address; kNodeURLPadrao until SetNodeURL is called.
 std::string GetNodeURL();

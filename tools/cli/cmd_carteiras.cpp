@@ -6,6 +6,7 @@
 #include "cliente/desktop/wallet/bip39.h"
 #include "cliente/desktop/wallet/chaves.h"
 #include "cliente/desktop/wallet/storage.h"
+#include "core/base/texto.h"
 
 namespace zorvan::cli {
 namespace {
@@ -13,13 +14,6 @@ namespace {
 constexpr const char* kMnemonicInvalido = "Mnemônico inválido! Verifique a grafia e a ordem das palavras.";
 constexpr const char* kSenhaCurta = "A senha deve ter pelo menos 6 caracteres";
 constexpr const char* kContatoInvalido = "Digite um nome e uma chave pública de 66 caracteres hex";
-
-std::string_view aparar(std::string_view s) {
-    constexpr std::string_view brancos = " \t\n\v\f\r";
-    const auto inicio = s.find_first_not_of(brancos);
-    if (inicio == std::string_view::npos) return {};
-    return s.substr(inicio, s.find_last_not_of(brancos) - inicio + 1);
-}
 
 // Characters, not bytes: UTF-8 continuation bytes are not counted.
 std::size_t caracteres(std::string_view s) {
@@ -66,8 +60,8 @@ int listarContatos(const Argumentos&) {
 }
 
 int salvarContato(const Argumentos& a) {
-    const std::string_view nome = aparar(a.posicionais[0]);
-    const std::string_view endereco = aparar(a.posicionais[1]);
+    const std::string_view nome = Aparar(a.posicionais[0]);
+    const std::string_view endereco = Aparar(a.posicionais[1]);
     if (nome.empty() || caracteres(endereco) != 66) return Falhar(kContatoInvalido);
     if (Erro erro = wallet::SalvarContato(nome, endereco)) return Falhar(erro);
     return Imprimir("Contato '" + std::string(nome) + "' adicionado!");

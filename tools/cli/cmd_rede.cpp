@@ -13,6 +13,7 @@
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/wallet/chaves.h"
 #include "cliente/desktop/wallet/storage.h"
+#include "core/base/texto.h"
 #include "core/bloco/bloco.h"
 #include "core/bloco/quantia.h"
 
@@ -96,13 +97,6 @@ Registro rValidadores(Comando{"validadores", "validadores", 0, 0, {}, {}, [](con
 // ---------------------------------------------------------------------------------------------
 // enviar
 
-std::string aparar(const std::string& s) {
-    constexpr const char* brancos = " \t\r\n\v\f";
-    auto ini = s.find_first_not_of(brancos);
-    if (ini == std::string::npos) return {};
-    return s.substr(ini, s.find_last_not_of(brancos) - ini + 1);
-}
-
 int enviar(const Argumentos& a) {
     const auto para = a.valor("--para");
     const auto quantiaTexto = a.valor("--quantia");
@@ -117,7 +111,7 @@ int enviar(const Argumentos& a) {
     const std::string endereco = wallet::ObterEnderecoHexString(chave.valor);
 
     // The send view's checks, in its order; nothing reaches the node before they pass.
-    const std::string destino = aparar(*para);
+    const std::string destino(Aparar(*para));
     if (destino.size() != 66) return Falhar("Endereço de destino inválido! Deve possuir 66 caracteres hexadecimais.");
     if (destino == endereco) return Falhar("O destinatário não pode ser o seu próprio endereço.");
     const auto quantia = bloco::LerQuantia(*quantiaTexto);

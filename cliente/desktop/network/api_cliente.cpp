@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include "core/base/texto.h"
+
 namespace zorvan::network {
 namespace {
 
@@ -178,15 +180,6 @@ bool comecaSemCaixa(std::string_view texto, std::string_view prefixo) {
     return true;
 }
 
-constexpr std::string_view kBrancos = " \t\r\n\v\f";
-
-std::string_view aparar(std::string_view s) {
-    auto ini = s.find_first_not_of(kBrancos);
-    if (ini == std::string_view::npos) return {};
-    auto fim = s.find_last_not_of(kBrancos);
-    return s.substr(ini, fim - ini + 1);
-}
-
 std::size_t aoCabecalho(char* dados, std::size_t tamanho, std::size_t n, void* usuario) {
     auto* t = static_cast<Transferencia*>(usuario);
     const std::size_t total = tamanho * n;
@@ -206,10 +199,10 @@ std::size_t aoCabecalho(char* dados, std::size_t tamanho, std::size_t n, void* u
         return total;
     }
     if (comecaSemCaixa(linha, "location:")) {
-        t->temLocation = !aparar(linha.substr(9)).empty();
+        t->temLocation = !Aparar(linha.substr(9)).empty();
         return total;
     }
-    if (aparar(linha).empty() && !t->blocoFechado) {
+    if (Aparar(linha).empty() && !t->blocoFechado) {
         t->blocoFechado = true;
         const long s = t->statusAtual;
         if (s >= 100 && s < 200) return total;                        // interim: more follows
@@ -257,7 +250,7 @@ std::string fraseErroCurl(CURLcode codigo) {
 
 Erro erroTransporte(const Pedido& p, CURLcode codigo, const char* detalhe) {
     std::string msg = fmt::format("{} {}: {}", p.metodo, p.url, fraseErroCurl(codigo));
-    if (detalhe != nullptr && detalhe[0] != '\0') msg += fmt::format(" ({})", aparar(detalhe));
+    if (detalhe != nullptr && detalhe[0] != '\0') msg += fmt::format(" ({})", Aparar(detalhe));
     return Erro(std::move(msg));
 }
 
@@ -416,7 +409,7 @@ std::string_view fraseStatus(long codigo) {
 
 // Why the node refused a request: its trimmed answer, or "HTTP <code> <reason phrase>".
 std::string motivoRecusa(const Resposta& r) {
-    std::string motivo(aparar(r.corpo));
+    std::string motivo(Aparar(r.corpo));
     if (motivo.empty()) motivo = fmt::format("HTTP {} {}", r.status, fraseStatus(r.status));
     return motivo;
 }

@@ -1,66 +1,46 @@
 #include "core/base/codec.h"
 
-#include <cctype>
-
 namespace zorvan::codec::detalhe {
 namespace {
-
-std::string nomeTipo(const nlohmann::json& v) {
-    switch (v.type()) {
-        case nlohmann::json::value_t::object: return "objeto";
-        case nlohmann::json::value_t::array: return "lista";
-        case nlohmann::json::value_t::string: return "texto";
-        case nlohmann::json::value_t::boolean: return "booleano";
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned:
-        case nlohmann::json::value_t::number_float: return "numero " + v.dump();
-        case nlohmann::json::value_t::null: return "null";
-        default: return "valor";
-    }
-}
 
 std::string rotulo(std::string_view caminho) {
     return caminho.empty() ? std::string("valor") : "campo \"" + std::string(caminho) + "\"";
 }
 
+char minuscula(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 }  // namespace
 
-Resultado<nlohmann::json> lerPrimeiroValor(std::string_view texto) {
-    nlohmann::json j;
+template <class J>
+Resultado<J> lerPrimeiroValor(std::string_view texto) {
+    J j;
     try {
-        nlohmann::detail::json_sax_dom_parser<nlohmann::json> sax(j, true);
+        auto entrada = nlohmann::detail::input_adapter(texto.begin(), texto.end());
+        nlohmann::detail::parser<J, decltype(entrada)> leitor(std::move(entrada), nullptr, true, false);
         // Not strict: the first complete value is the answer, whatever follows it.
-        nlohmann::json::sax_parse(texto.begin(), texto.end(), &sax, nlohmann::json::input_format_t::json, false);
-    } catch (const nlohmann::json::parse_error& e) {
+        leitor.parse(false, j);
+    } catch (const nlohmann::detail::parse_error& e) {
         if (texto.find_first_not_of(" \t\r\n") == std::string_view::npos)
-            return {{}, Erro("json invalido: texto vazio")};
-        return {{}, Erro("json invalido na posicao " + std::to_string(e.byte))};
+            return {J{}, Erro("json invalido: texto vazio")};
+        return {J{}, Erro("json invalido na posicao " + std::to_string(e.byte))};
     } catch (const std::exception&) {
-        return {{}, Erro("json invalido")};
+        return {J{}, Erro("json invalido")};
     }
     return {std::move(j), {}};
 }
 
-const nlohmann::json* procurarChave(const nlohmann::json& objeto, std::string_view chave) {
-    auto exato = objeto.find(chave);
-    if (exato != objeto.end()) return &*exato;
-    for (auto it = objeto.begin(); it != objeto.end(); ++it) {
-        const std::string& k = it.key();
-        if (k.size() != chave.size()) continue;
-        bool igual = true;
-        for (std::size_t i = 0; i < k.size() && igual; ++i)
-            igual = std::tolower(static_cast<unsigned char>(k[i])) == std::tolower(static_cast<unsigned char>(chave[i]));
-        if (igual) return &it.value();
-    }
-    return nullptr;
+template Resultado<nlohmann::json> lerPrimeiroValor<nlohmann::json>(std::string_view);
+template Resultado<JsonSecreto> lerPrimeiroValor<JsonSecreto>(std::string_view);
+
+bool iguaisSemCaixa(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (minuscula(a[i]) != minuscula(b[i])) return false;
+    return true;
 }
 
-Erro erroTipo(std::string_view caminho, std::string_view esperado, const nlohmann::json& v) {
-    return Erro("json: " + rotulo(caminho) + " espera " + std::string(esperado) + ", recebeu " + nomeTipo(v));
-}
-
-Erro erroFaixa(std::string_view caminho, std::string_view esperado, const nlohmann::json& v) {
-    return Erro("json: " + rotulo(caminho) + " espera " + std::string(esperado) + ", recebeu " + v.dump());
+Erro erroTipo(std::string_view caminho, std::string_view esperado, const std::string& recebido) {
+    return Erro("json: " + rotulo(caminho) + " espera " + std::string(esperado) + ", recebeu " + recebido);
 }
 
 }  // namespace zorvan::codec::detalhe

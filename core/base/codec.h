@@ -11,6 +11,7 @@
 // negative number for an unsigned field or a number outside the field's range is an error.
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -20,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/erro.h"
+#include "core/base/segredo.h"
 
 namespace zorvan::codec {
 
@@ -53,14 +55,45 @@ struct EhLista : std::false_type {};
 template <class T, class A>
 struct EhLista<std::vector<T, A>> : std::true_type {};
 
-// Reading the first JSON value of a text; throws nothing.
-Resultado<nlohmann::json> lerPrimeiroValor(std::string_view texto);
+// Reading the first JSON value of a text; throws nothing. Instantiated in codec.cpp for both
+// JSON types.
+template <class J>
+Resultado<J> lerPrimeiroValor(std::string_view texto);
+
+bool iguaisSemCaixa(std::string_view a, std::string_view b);
 
 // Key lookup: exact match first, otherwise the first key equal without regard to ASCII case.
-const nlohmann::json* procurarChave(const nlohmann::json& objeto, std::string_view chave);
+template <class J>
+const J* procurarChave(const J& objeto, std::string_view chave) {
+    for (auto it = objeto.begin(); it != objeto.end(); ++it)
+        if (std::string_view(it.key().data(), it.key().size()) == chave) return &it.value();
+    for (auto it = objeto.begin(); it != objeto.end(); ++it)
+        if (iguaisSemCaixa(std::string_view(it.key().data(), it.key().size()), chave)) return &it.value();
+    return nullptr;
+}
 
-Erro erroTipo(std::string_view caminho, std::string_view esperado, const nlohmann::json& v);
-Erro erroFaixa(std::string_view caminho, std::string_view esperado, const nlohmann::json& v);
+// What a value is, for error messages: its kind, and the number itself for numbers (never the
+// content of a text, which may be a secret).
+template <class J>
+std::string descrever(const J& v) {
+    switch (v.type()) {
+        case nlohmann::detail::value_t::object: return "objeto";
+        case nlohmann::detail::value_t::array: return "lista";
+        case nlohmann::detail::value_t::string: return "texto";
+        case nlohmann::detail::value_t::boolean: return "booleano";
+        case nlohmann::detail::value_t::number_integer: return "numero " + std::to_string(v.template get<std::int64_t>());
+        case nlohmann::detail::value_t::number_unsigned: return "numero " + std::to_string(v.template get<std::uint64_t>());
+        case nlohmann::detail::value_t::number_float: return "numero fracionario ou fora do intervalo";
+        case nlohmann::detail::value_t::null: return "null";
+        default: return "valor";
+    }
+}
+
+Erro erroTipo(std::string_view caminho, std::string_view esperado, const std::string& recebido);
+template <class J>
+Erro erroTipo(std::string_view caminho, std::string_view esperado, const J& v) {
+    return erroTipo(caminho, esperado, descrever(v));
+}
 
 template <class T>
 bool vazio(const T& v) {
@@ -103,11 +136,11 @@ nlohmann::ordered_json paraJson(const T& v) {
     }
 }
 
-template <class T>
-Erro deJson(const nlohmann::json& j, T& saida, const std::string& caminho);
+template <class J, class T>
+Erro deJson(const J& j, T& saida, const std::string& caminho);
 
-template <class R>
-Erro registroDeJson(const nlohmann::json& j, R& r, const std::string& caminho) {
+template <class J, class R>
+Erro registroDeJson(const J& j, R& r, const std::string& caminho) {
     if (j.is_null()) return {};
     if (!j.is_object()) return erroTipo(caminho, "objeto", j);
     Erro erro;
@@ -115,7 +148,7 @@ Erro registroDeJson(const nlohmann::json& j, R& r, const std::string& caminho) {
         [&](const auto&... c) {
             auto um = [&](const auto& f) {
                 if (erro) return;
-                const nlohmann::json* v = procurarChave(j, f.chave);
+                const J* v = procurarChave(j, f.chave);
                 if (v == nullptr) return;
                 erro = deJson(*v, r.*(f.membro), caminho.empty() ? std::string(f.chave)
                                                                  : caminho + "." + std::string(f.chave));
@@ -126,8 +159,8 @@ Erro registroDeJson(const nlohmann::json& j, R& r, const std::string& caminho) {
     return erro;
 }
 
-template <class T>
-Erro deJson(const nlohmann::json& j, T& saida, const std::string& caminho) {
+template <class J, class T>
+Erro deJson(const J& j, T& saida, const std::string& caminho) {
     if (j.is_null()) {
         saida = T{};
         return {};
@@ -147,33 +180,34 @@ Erro deJson(const nlohmann::json& j, T& saida, const std::string& caminho) {
         return {};
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!j.is_boolean()) return erroTipo(caminho, "booleano", j);
-        saida = j.get<bool>();
+        saida = j.template get<bool>();
         return {};
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) return erroTipo(caminho, "texto", j);
-        saida = j.get_ref<const std::string&>();
+        const auto& texto = j.template get_ref<const typename J::string_t&>();
+        saida.assign(texto.data(), texto.size());
         return {};
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) return erroTipo(caminho, "numero", j);
-        saida = j.get<double>();
+        saida = j.template get<double>();
         return {};
     } else if constexpr (std::is_integral_v<T>) {
         static_assert(sizeof(T) <= 8);
         if (!j.is_number()) return erroTipo(caminho, "numero inteiro", j);
-        if (j.is_number_float()) return erroFaixa(caminho, "numero inteiro", j);
+        if (j.is_number_float()) return erroTipo(caminho, "numero inteiro", j);
         if (j.is_number_unsigned()) {
-            std::uint64_t u = j.get<std::uint64_t>();
+            std::uint64_t u = j.template get<std::uint64_t>();
             if (u > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-                return erroFaixa(caminho, "numero dentro do intervalo", j);
+                return erroTipo(caminho, "numero dentro do intervalo", j);
             saida = static_cast<T>(u);
             return {};
         }
-        std::int64_t s = j.get<std::int64_t>();  // negative: nlohmann keeps non-negative as unsigned
+        std::int64_t s = j.template get<std::int64_t>();  // negative: non-negative ones parse as unsigned
         if constexpr (std::is_unsigned_v<T>) {
-            return erroFaixa(caminho, "numero sem sinal", j);
+            return erroTipo(caminho, "numero sem sinal", j);
         } else {
             if (s < static_cast<std::int64_t>(std::numeric_limits<T>::min()))
-                return erroFaixa(caminho, "numero dentro do intervalo", j);
+                return erroTipo(caminho, "numero dentro do intervalo", j);
             saida = static_cast<T>(s);
             return {};
         }
@@ -200,16 +234,35 @@ std::string Indentado(const T& valor) {
 // value must be present (a request body, a record typed by the user).
 enum class Raiz { NuloEhZero, ExigeValor };
 
+// A JSON type whose texts, keys and parser buffers live in wiped memory: for decoding text
+// that holds a secret (the sealed payload of a wallet file).
+using JsonSecreto = nlohmann::basic_json<std::map, std::vector, StringLimpa, bool, std::int64_t,
+                                         std::uint64_t, double, AlocadorLimpo>;
+
+namespace detalhe {
+template <class T, class J>
+Resultado<T> decodificarCom(std::string_view texto, Raiz raiz) {
+    auto lido = lerPrimeiroValor<J>(texto);
+    if (lido.erro) return {T{}, lido.erro};
+    if (raiz == Raiz::ExigeValor && lido.valor.is_null())
+        return {T{}, erroTipo("", EhLista<T>::value ? "lista" : "objeto", lido.valor)};
+    Resultado<T> r;
+    if (Erro erro = deJson(lido.valor, r.valor, "")) return {T{}, erro};
+    return r;
+}
+}  // namespace detalhe
+
 // Decodes a JSON text into T (a record, a list, or a plain value) by the rules above.
 template <class T>
 Resultado<T> Decodificar(std::string_view texto, Raiz raiz = Raiz::NuloEhZero) {
-    auto lido = detalhe::lerPrimeiroValor(texto);
-    if (lido.erro) return {T{}, lido.erro};
-    if (raiz == Raiz::ExigeValor && lido.valor.is_null())
-        return {T{}, detalhe::erroTipo("", detalhe::EhLista<T>::value ? "lista" : "objeto", lido.valor)};
-    Resultado<T> r;
-    if (Erro erro = detalhe::deJson(lido.valor, r.valor, "")) return {T{}, erro};
-    return r;
+    return detalhe::decodificarCom<T, nlohmann::json>(texto, raiz);
+}
+
+// The same, for a text that holds a secret: nothing of it is left behind in freed memory except
+// in T itself (whose secret fields the caller wipes).
+template <class T>
+Resultado<T> DecodificarSecreto(std::string_view texto, Raiz raiz = Raiz::NuloEhZero) {
+    return detalhe::decodificarCom<T, JsonSecreto>(texto, raiz);
 }
 
 }  // namespace zorvan::codec

@@ -29,9 +29,12 @@ struct AlocadorLimpo {
 
 using BytesSecretos = std::vector<std::uint8_t, AlocadorLimpo<std::uint8_t>>;
 
+// A string whose heap buffers are wiped when freed (its short-string buffer is not).
+using StringLimpa = std::basic_string<char, std::char_traits<char>, AlocadorLimpo<char>>;
+
 // Text whose characters are wiped on destruction, the short-string buffer included.
-class TextoSecreto : public std::basic_string<char, std::char_traits<char>, AlocadorLimpo<char>> {
-    using Base = std::basic_string<char, std::char_traits<char>, AlocadorLimpo<char>>;
+class TextoSecreto : public StringLimpa {
+    using Base = StringLimpa;
 
 public:
     using Base::Base;

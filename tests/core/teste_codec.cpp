@@ -82,6 +82,23 @@ TEST(Codec, RegrasDeLeitura) {
     EXPECT_EQ(r.valor.S, 0);
 }
 
+// The decoder for secrets reads with wiped buffers but must follow exactly the same rules.
+TEST(Codec, DecodificadorDeSegredosSegueAsMesmasRegras) {
+    const char* textos[] = {
+        R"({"extra":{"z":[1,2]},"U":5,"texto":"segredo longo o bastante","LISTA":["k"],"byte":1,"BYTE":9,)"
+        R"("itens":[null,{"Nome":"m"}]} lixo {)",
+        "", "{\"u\":-1}", "{\"u\":1.5}", "{\"byte\":256}", "{\"texto\":5}", "{\"itens\":[{\"ativo\":\"sim\"}]}", "[1,2]",
+        "null",
+    };
+    for (const char* t : textos) {
+        auto comum = codec::Decodificar<Amostra>(t);
+        auto secreto = codec::DecodificarSecreto<Amostra>(t);
+        EXPECT_EQ(secreto.valor, comum.valor) << t;
+        EXPECT_EQ(secreto.erro.Mensagem(), comum.erro.Mensagem()) << t;
+    }
+    EXPECT_EQ(codec::DecodificarSecreto<Amostra>(textos[0]).valor.Texto, "segredo longo o bastante");
+}
+
 TEST(Codec, ErrosDeDecodificacaoDeixamOValorZero) {
     const char* ruins[] = {
         "",                          // empty body

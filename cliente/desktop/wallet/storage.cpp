@@ -392,7 +392,7 @@ Resultado<TextoSecreto> CarregarCarteira(std::string_view referencia, std::strin
     auto texto = abrir(chave, nonce->data(), selado->data(), selado->size());
     if (texto.erro) return texto;
 
-    auto payload = codec::Decodificar<PayloadCarteira>(texto.valor.vista());
+    auto payload = codec::DecodificarSecreto<PayloadCarteira>(texto.valor.vista());
     LimparTexto limparMnemonic{payload.valor.Mnemonic};
     if (!payload.erro && !payload.valor.Mnemonic.empty()) return {TextoSecreto(payload.valor.Mnemonic), {}};
     return texto;

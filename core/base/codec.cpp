@@ -7,8 +7,6 @@ std::string rotulo(std::string_view caminho) {
     return caminho.empty() ? std::string("valor") : "campo \"" + std::string(caminho) + "\"";
 }
 
-char minuscula(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 template <class J>
@@ -31,13 +29,6 @@ Resultado<J> lerPrimeiroValor(std::string_view texto) {
 
 template Resultado<nlohmann::json> lerPrimeiroValor<nlohmann::json>(std::string_view);
 template Resultado<JsonSecreto> lerPrimeiroValor<JsonSecreto>(std::string_view);
-
-bool iguaisSemCaixa(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (minuscula(a[i]) != minuscula(b[i])) return false;
-    return true;
-}
 
 Erro erroTipo(std::string_view caminho, std::string_view esperado, const std::string& recebido) {
     return Erro("json: " + rotulo(caminho) + " espera " + std::string(esperado) + ", recebeu " + recebido);

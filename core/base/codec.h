@@ -22,6 +22,7 @@
 
 #include "core/base/erro.h"
 #include "core/base/segredo.h"
+#include "core/base/texto.h"
 
 namespace zorvan::codec {
 
@@ -60,15 +61,13 @@ struct EhLista<std::vector<T, A>> : std::true_type {};
 template <class J>
 Resultado<J> lerPrimeiroValor(std::string_view texto);
 
-bool iguaisSemCaixa(std::string_view a, std::string_view b);
-
 // Key lookup: exact match first, otherwise the first key equal without regard to ASCII case.
 template <class J>
 const J* procurarChave(const J& objeto, std::string_view chave) {
     for (auto it = objeto.begin(); it != objeto.end(); ++it)
         if (std::string_view(it.key().data(), it.key().size()) == chave) return &it.value();
     for (auto it = objeto.begin(); it != objeto.end(); ++it)
-        if (iguaisSemCaixa(std::string_view(it.key().data(), it.key().size()), chave)) return &it.value();
+        if (IguaisSemCaixa(std::string_view(it.key().data(), it.key().size()), chave)) return &it.value();
     return nullptr;
 }
 

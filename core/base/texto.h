@@ -12,4 +12,16 @@ inline std::string_view Aparar(std::string_view s) {
     return s.substr(inicio, s.find_last_not_of(brancos) - inicio + 1);
 }
 
+// Equal without regard to ASCII letter case (header names, JSON keys, media types).
+inline bool IguaisSemCaixa(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
 }  // namespace zorvan

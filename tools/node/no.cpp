@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/base/hexa.h"
+#include "core/base/texto.h"
 
 namespace zorvan::node {
 namespace fs = std::filesystem;
@@ -30,15 +31,7 @@ void responderErro(httplib::Response& res, int status, const std::string& motivo
 }
 
 // "application/json", parameters such as "; charset=utf-8" allowed, any letter case.
-bool ehJson(const std::string& tipo) {
-    std::string base = tipo.substr(0, tipo.find(';'));
-    auto ini = base.find_first_not_of(" \t");
-    auto fim = base.find_last_not_of(" \t");
-    if (ini == std::string::npos) return false;
-    base = base.substr(ini, fim - ini + 1);
-    for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return base == kTipoJson;
-}
+bool ehJson(std::string_view tipo) { return IguaisSemCaixa(Aparar(tipo.substr(0, tipo.find(';'))), kTipoJson); }
 
 fs::path arquivoValidador(const fs::path& dados, int i) {
     return dados / ("validador-" + std::to_string(i) + ".mnemonic");

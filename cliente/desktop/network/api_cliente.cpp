@@ -170,16 +170,6 @@ struct Transferencia {
     }
 };
 
-bool comecaSemCaixa(std::string_view texto, std::string_view prefixo) {
-    if (texto.size() < prefixo.size()) return false;
-    for (std::size_t i = 0; i < prefixo.size(); ++i) {
-        char a = texto[i], b = prefixo[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
-}
-
 std::size_t aoCabecalho(char* dados, std::size_t tamanho, std::size_t n, void* usuario) {
     auto* t = static_cast<Transferencia*>(usuario);
     const std::size_t total = tamanho * n;
@@ -198,7 +188,7 @@ std::size_t aoCabecalho(char* dados, std::size_t tamanho, std::size_t n, void* u
         }
         return total;
     }
-    if (comecaSemCaixa(linha, "location:")) {
+    if (IguaisSemCaixa(linha.substr(0, 9), "location:")) {
         t->temLocation = !Aparar(linha.substr(9)).empty();
         return total;
     }

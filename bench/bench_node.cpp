@@ -35,7 +35,8 @@
 #include "cliente/desktop/wallet/chaves.h"
 #include "core/base/hexa.h"
 #include "core/base/sha256.h"
-#include "core/bloco/bloco.h"
+#include "cliente/desktop/wallet/transferencia.h"
+#include "core/bloco/bloco_codec.h"
 #include "tools/node/no.h"
 
 #include <httplib.h>
@@ -76,14 +77,8 @@ const Preparo& preparo() {
             auto chave = chaveNova();
             rem.endereco = wallet::ObterEnderecoHexString(chave);
             for (int n = 0; n < kPorRemetente; ++n) {
-                bloco::Transacao tx;
-                tx.ChainID = bloco::kChainIDPadrao;
-                tx.De = rem.endereco;
-                tx.Para = r.destino;
-                tx.Valor = 1;
-                tx.Taxa = node::kTaxaMinimaPadrao;
-                tx.Nonce = static_cast<std::uint64_t>(n);
-                tx.Assinatura = wallet::AssinarTransacao(chave, bloco::PayloadAssinatura(tx));
+                bloco::Transacao tx = wallet::AssinarTransferencia(chave, rem.endereco, r.destino, 1,
+                                                                   node::kTaxaMinimaPadrao, static_cast<std::uint64_t>(n));
                 rem.corpos.push_back(codec::Compacto(tx));
                 rem.txs.push_back(std::move(tx));
             }

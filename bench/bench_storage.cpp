@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "cliente/desktop/wallet/chaves.h"
-#include "cliente/desktop/wallet/storage.h"
+#include "cliente/desktop/wallet/storage_codec.h"
 #include "brutos.h"
 #include "razao.h"
 

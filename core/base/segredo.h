@@ -1,8 +1,7 @@
 #pragma once
 // Buffers for secrets (mnemonic, password, seed, private key): their memory is wiped
-// before it goes back to the allocator, and when the owner is destroyed.
-#include <openssl/crypto.h>
-
+// before it goes back to the allocator, and when the owner is destroyed. No OpenSSL header here:
+// screens include this file.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -12,6 +11,9 @@
 
 namespace zorvan {
 
+// Overwrites n bytes at p with zeros in a way the compiler may not leave out (OPENSSL_cleanse).
+void LimparMemoria(void* p, std::size_t n) noexcept;
+
 template <class T>
 struct AlocadorLimpo {
     using value_type = T;
@@ -20,7 +22,7 @@ struct AlocadorLimpo {
     AlocadorLimpo(const AlocadorLimpo<U>&) noexcept {}
     T* allocate(std::size_t n) { return std::allocator<T>{}.allocate(n); }
     void deallocate(T* p, std::size_t n) noexcept {
-        OPENSSL_cleanse(p, n * sizeof(T));
+        LimparMemoria(p, n * sizeof(T));
         std::allocator<T>{}.deallocate(p, n);
     }
     template <class U>
@@ -44,7 +46,7 @@ public:
     TextoSecreto(TextoSecreto&&) = default;
     TextoSecreto& operator=(const TextoSecreto&) = default;
     TextoSecreto& operator=(TextoSecreto&&) = default;
-    ~TextoSecreto() { OPENSSL_cleanse(data(), capacity()); }
+    ~TextoSecreto() { LimparMemoria(data(), capacity()); }
     std::string_view vista() const { return {data(), size()}; }
 };
 
@@ -55,7 +57,7 @@ struct ArraySecreto {
     ArraySecreto() = default;
     ArraySecreto(const ArraySecreto&) = default;
     ArraySecreto& operator=(const ArraySecreto&) = default;
-    ~ArraySecreto() { OPENSSL_cleanse(bytes.data(), N); }
+    ~ArraySecreto() { LimparMemoria(bytes.data(), N); }
     std::uint8_t* data() { return bytes.data(); }
     const std::uint8_t* data() const { return bytes.data(); }
     static constexpr std::size_t size() { return N; }

@@ -1,11 +1,10 @@
 #pragma once
 // Ledger records exchanged with the node: the transaction the wallet signs and posts, and one
-// entry of an account's history. Their JSON keys are the node's.
+// entry of an account's history. Their JSON keys are the node's, described for the codec in
+// bloco_codec.h (kept apart so that screens include plain C++ only).
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "core/base/codec.h"
 
 namespace zorvan::bloco {
 
@@ -50,29 +49,3 @@ std::string PayloadAssinatura(const Transacao& tx);
 std::string CalcularHash(const Transacao& tx);
 
 }  // namespace zorvan::bloco
-
-namespace zorvan::codec {
-using zorvan::bloco::Transacao;
-using zorvan::bloco::TransacaoHistorico;
-
-template <>
-struct Descricao<Transacao> {
-    static constexpr auto campos = std::make_tuple(
-        campo("chain_id", &Transacao::ChainID), campo("tipo", &Transacao::Tipo), campo("de", &Transacao::De),
-        campo("para", &Transacao::Para), campo("valor", &Transacao::Valor), campo("taxa", &Transacao::Taxa),
-        campo("nonce", &Transacao::Nonce), campo("contrato", &Transacao::Contrato, Omitir::QuandoVazio),
-        campo("dados_contrato", &Transacao::DadosContrato, Omitir::QuandoVazio),
-        campo("contas_gravaveis", &Transacao::ContasGravaveis, Omitir::QuandoVazio),
-        campo("gas_limit", &Transacao::GasLimit, Omitir::QuandoVazio), campo("assinatura", &Transacao::Assinatura));
-};
-
-template <>
-struct Descricao<TransacaoHistorico> {
-    static constexpr auto campos = std::make_tuple(
-        campo("de", &TransacaoHistorico::De), campo("para", &TransacaoHistorico::Para),
-        campo("valor", &TransacaoHistorico::Valor), campo("taxa", &TransacaoHistorico::Taxa),
-        campo("nonce", &TransacaoHistorico::Nonce), campo("assinatura", &TransacaoHistorico::Assinatura),
-        campo("bloco_altura", &TransacaoHistorico::BlocoAltura), campo("timestamp", &TransacaoHistorico::Timestamp),
-        campo("bloco_hash", &TransacaoHistorico::BlocoHash), campo("confirmada", &TransacaoHistorico::Confirmada));
-};
-}  // namespace zorvan::codec

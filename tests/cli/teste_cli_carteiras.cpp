@@ -88,8 +88,27 @@ TEST_F(CliCarteiras, CriarRecusaComAsMensagensDaTelaNaOrdemDela) {
     EXPECT_EQ(falha.out, "");
     EXPECT_EQ(falha.err, "Erro ao salvar carteira: " + dentroDeArquivo + ": " + std::strerror(ENOTDIR) + "\n");
 
-    EXPECT_EQ(Cli({"carteira-criar"}, std::string(kMnemonic) + "\nsenha123\n").codigo, 2);
+    EXPECT_EQ(Cli({"carteira-criar", "a", "b"}, std::string(kMnemonic) + "\nsenha123\n").codigo, 2);
     EXPECT_EQ(Cli({"carteira-abrir", "a", "b"}, "senha123\n").codigo, 2);
+}
+
+// Without REF the wallet gets the screens' name, so the login screen lists it; a REF the list
+// would never show still works, with a warning on stderr.
+TEST_F(CliCarteiras, CriarSemReferenciaEAvisoDeNomeNaoListado) {
+    const std::string entrada = std::string(kMnemonic) + "\nsenha123\n";
+    auto padrao = Cli({"carteira-criar"}, entrada);
+    ASSERT_EQ(padrao.codigo, 0) << padrao.err;
+    EXPECT_EQ(padrao.out, pasta() + "/carteira_032864.dat\n");  // the address begins 032864
+    EXPECT_EQ(padrao.err, "");
+
+    auto fora = Cli({"carteira-criar", "a.dat"}, entrada);
+    ASSERT_EQ(fora.codigo, 0) << fora.err;
+    EXPECT_EQ(fora.out, pasta() + "/a.dat\n");
+    EXPECT_EQ(fora.err, "aviso: " + pasta() +
+                            "/a.dat não aparece na lista de carteiras (só arquivos carteira_*.dat da pasta atual ou "
+                            "da pasta de carteiras são listados)\n");
+    EXPECT_EQ(Cli({"carteira-abrir", "a.dat"}, "senha123\n").codigo, 0);
+    EXPECT_EQ(Cli({"carteiras"}).out, pasta() + "/carteira_032864.dat\n");
 }
 
 TEST_F(CliCarteiras, AbrirTextoQueNaoEhMnemonico) {

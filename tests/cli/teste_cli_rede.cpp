@@ -10,7 +10,7 @@
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/wallet/chaves.h"
 #include "cliente/desktop/wallet/storage.h"
-#include "core/bloco/bloco.h"
+#include "core/bloco/bloco_codec.h"
 #include "network/no_falso.h"
 #include "suporte/suporte.h"
 

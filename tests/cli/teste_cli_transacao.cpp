@@ -1,7 +1,7 @@
 // zorvan-cli tx-payload / tx-hash / tx-json: a transaction read from stdin through the codec.
 #include <gtest/gtest.h>
 
-#include "core/bloco/bloco.h"
+#include "core/bloco/bloco_codec.h"
 #include "suporte/suporte.h"
 
 namespace zorvan::teste {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/sha256.h"
-#include "core/bloco/bloco.h"
+#include "core/bloco/bloco_codec.h"
 
 namespace zorvan::bloco {
 namespace {

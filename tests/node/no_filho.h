@@ -20,6 +20,7 @@
 
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/wallet/chaves.h"
+#include "cliente/desktop/wallet/transferencia.h"
 #include "core/bloco/bloco.h"
 
 extern char** environ;
@@ -121,15 +122,7 @@ inline ContaTeste NovaConta() {
 
 inline bloco::Transacao Assinada(const ContaTeste& de, const std::string& para, std::uint64_t valor,
                                  std::uint64_t taxa, std::uint64_t nonce) {
-    bloco::Transacao tx;
-    tx.ChainID = bloco::kChainIDPadrao;
-    tx.De = de.endereco;
-    tx.Para = para;
-    tx.Valor = valor;
-    tx.Taxa = taxa;
-    tx.Nonce = nonce;
-    tx.Assinatura = wallet::AssinarTransacao(de.chave, bloco::PayloadAssinatura(tx));
-    return tx;
+    return wallet::AssinarTransferencia(de.chave, de.endereco, para, valor, taxa, nonce);
 }
 
 // Polls until `pronto` holds or about 15 seconds have passed (a bound against hanging, not a

@@ -11,6 +11,7 @@
 
 #include "cliente/desktop/wallet/bip39.h"
 #include "cliente/desktop/wallet/chaves.h"
+#include "cliente/desktop/wallet/transferencia.h"
 #include "core/base/hexa.h"
 #include "core/base/sha256.h"
 
@@ -137,6 +138,24 @@ TEST(Chaves, VetorPublicoDeVerificacao) {
     EXPECT_EQ(ObterEnderecoHexString(chave), kEnderecoZero);
     EXPECT_EQ(AssinarTransacao(chave, payloadZero()), kAssinaturaZero);
     EXPECT_TRUE(VerificarAssinatura(kEnderecoZero, payloadZero(), kAssinaturaZero));
+}
+
+// The one transfer builder: the fields a plain payment carries, and the known signature of its
+// payload (the vector above), so the node, the CLI and the send view sign the same bytes.
+TEST(Transferencia, CamposEAssinaturaDoVetorConhecido) {
+    auto chave = MnemonicParaChavePrivada(kMnemonicZero);
+    ASSERT_TRUE(chave.ok());
+    const bloco::Transacao tx = AssinarTransferencia(chave.valor, kEnderecoZero, kEnderecoZero, 5, 1, 7);
+    bloco::Transacao esperada;
+    esperada.ChainID = 1337;
+    esperada.De = esperada.Para = kEnderecoZero;
+    esperada.Valor = 5;
+    esperada.Taxa = 1;
+    esperada.Nonce = 7;
+    esperada.Assinatura = kAssinaturaZero;
+    EXPECT_EQ(tx, esperada);
+    EXPECT_EQ(bloco::PayloadAssinatura(tx), payloadZero());
+    EXPECT_EQ(bloco::CalcularHash(tx), Sha256Hex(payloadZero() + ":" + kAssinaturaZero));
 }
 
 TEST(Chaves, GeracaoRespeitaOTamanhoPedido) {

@@ -3,19 +3,16 @@
 // zero values included; `enviar` does what the send view does once the user confirms.
 #include <cstdint>
 #include <iostream>
-#include <limits>
 #include <optional>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "cli.h"
+#include "cliente/desktop/fluxos/envio.h"
 #include "cliente/desktop/network/api_cliente.h"
+#include "cliente/desktop/network/registros_codec.h"
 #include "cliente/desktop/wallet/chaves.h"
 #include "cliente/desktop/wallet/storage.h"
-#include "core/base/texto.h"
-#include "core/bloco/bloco.h"
-#include "core/bloco/quantia.h"
+#include "core/bloco/bloco_codec.h"
 
 namespace zorvan::cli {
 
@@ -33,6 +30,13 @@ namespace zorvan::codec {
 template <>
 struct Descricao<cli::SaidaLatencia> {
     static constexpr auto campos = std::make_tuple(campo("latencia_ms", &cli::SaidaLatencia::LatenciaMs));
+};
+// `info` prints ObterInfoRede's result, the tick as text (the node's wire form has a number).
+template <>
+struct Descricao<network::InfoRede> {
+    static constexpr auto campos =
+        std::make_tuple(campo("poh_tick", &network::InfoRede::PoHTick), campo("poh_hash", &network::InfoRede::PoHHash),
+                        campo("bloco_altura", &network::InfoRede::BlocoAltura));
 };
 template <>
 struct Descricao<cli::SaidaHistorico> {
@@ -99,8 +103,8 @@ Registro rValidadores(Comando{"validadores", "validadores", 0, 0, {}, {}, [](con
 
 int enviar(const Argumentos& a) {
     const auto para = a.valor("--para");
-    const auto quantiaTexto = a.valor("--quantia");
-    if (!para || !quantiaTexto) throw ErroDeUso{"enviar precisa de --para e --quantia"};
+    const auto quantia = a.valor("--quantia");
+    if (!para || !quantia) throw ErroDeUso{"enviar precisa de --para e --quantia"};
 
     // The unlocked wallet: what the dashboard already holds when the send view opens.
     TextoSecreto senha = LerLinhaSecreta(std::cin);
@@ -108,37 +112,13 @@ int enviar(const Argumentos& a) {
     if (mnemonic.erro) return Falhar(mnemonic.erro);
     auto chave = wallet::MnemonicParaChavePrivada(mnemonic.valor.vista());
     if (chave.erro) return Falhar(chave.erro);
-    const std::string endereco = wallet::ObterEnderecoHexString(chave.valor);
 
-    // The send view's checks, in its order; nothing reaches the node before they pass.
-    const std::string destino(Aparar(*para));
-    if (destino.size() != 66) return Falhar("Endereço de destino inválido! Deve possuir 66 caracteres hexadecimais.");
-    if (destino == endereco) return Falhar("O destinatário não pode ser o seu próprio endereço.");
-    const auto quantia = bloco::LerQuantia(*quantiaTexto);
-    const auto valor = quantia ? bloco::ParaZorvit(*quantia) : std::nullopt;
-    if (!valor) return Falhar("Digite uma quantia válida maior que zero.");
-
-    auto conta = network::ObterConta(endereco);
-    if (conta.erro) return Falhar("Falha ao consultar estado da conta no nó: " + conta.erro.Mensagem());
-    const std::uint64_t taxa = network::ObterTaxaRede().valor;  // on failure, the default fee
-    const bool estoura = *valor > std::numeric_limits<std::uint64_t>::max() - taxa;
-    if (estoura || *valor + taxa > conta.valor.Saldo)
-        return Falhar(fmt::format("Saldo insuficiente! Você possui {:.4f} ZVX (Necessário: {:.4f} com taxa).",
-                                  conta.valor.SaldoKuvra,
-                                  (static_cast<double>(*valor) + static_cast<double>(taxa)) / bloco::kZorvitPorZVX));
-
-    bloco::Transacao tx;
-    tx.ChainID = bloco::kChainIDPadrao;
-    tx.Tipo = 0;
-    tx.De = endereco;
-    tx.Para = destino;
-    tx.Valor = *valor;
-    tx.Taxa = taxa;
-    tx.Nonce = conta.valor.Nonce;  // the node's next nonce, as reported
-    tx.Assinatura = wallet::AssinarTransacao(chave.valor, bloco::PayloadAssinatura(tx));
-
-    if (Erro e = network::EnviarTransacaoObjeto(tx)) return Falhar("Falha ao transmitir transação: " + e.Mensagem());
-    return Imprimir(bloco::CalcularHash(tx));
+    // The send view's review, then what its confirmation does.
+    auto envio = fluxos::RevisarEnvio(wallet::ObterEnderecoHexString(chave.valor), *para, *quantia);
+    if (envio.erro) return Falhar(envio.erro);
+    auto tx = fluxos::TransmitirEnvio(envio.valor, chave.valor);
+    if (tx.erro) return Falhar(tx.erro);
+    return Imprimir(bloco::CalcularHash(tx.valor));
 }
 
 Registro rEnviar(Comando{"enviar",

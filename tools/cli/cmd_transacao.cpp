@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "cli.h"
-#include "core/bloco/bloco.h"
+#include "core/bloco/bloco_codec.h"
 
 namespace zorvan::cli {
 namespace {

@@ -71,7 +71,7 @@ TextoSecreto LerTudo(std::istream& entrada) {
     char bloco[4096];
     while (entrada.read(bloco, sizeof bloco) || entrada.gcount() > 0)
         tudo.append(bloco, static_cast<std::size_t>(entrada.gcount()));
-    OPENSSL_cleanse(bloco, sizeof bloco);
+    LimparMemoria(bloco, sizeof bloco);
     return tudo;
 }
 

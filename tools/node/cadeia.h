@@ -19,7 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "cliente/desktop/network/api_cliente.h"
+#include "cliente/desktop/network/registros.h"
 #include "cliente/desktop/wallet/chaves.h"
 #include "core/base/erro.h"
 #include "core/bloco/bloco.h"

@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "cliente/desktop/wallet/transferencia.h"
 #include "core/base/hexa.h"
 #include "core/base/texto.h"
 
@@ -254,15 +255,9 @@ ResultadoFaucet No::Faucet(const PedidoFaucet& pedido) {
         return r;
     }
     std::lock_guard<std::mutex> l(faucetMu_);
-    bloco::Transacao tx;
-    tx.ChainID = bloco::kChainIDPadrao;
-    tx.Tipo = 0;
-    tx.De = faucet_->endereco;
-    tx.Para = ChaveDeEndereco(pedido.Endereco);
-    tx.Valor = pedido.Valor;
-    tx.Taxa = cadeia_->TaxaMinima();
-    tx.Nonce = cadeia_->Conta(faucet_->endereco).Nonce;
-    tx.Assinatura = wallet::AssinarTransacao(faucet_->chave, bloco::PayloadAssinatura(tx));
+    const bloco::Transacao tx =
+        wallet::AssinarTransferencia(faucet_->chave, faucet_->endereco, ChaveDeEndereco(pedido.Endereco), pedido.Valor,
+                                     cadeia_->TaxaMinima(), cadeia_->Conta(faucet_->endereco).Nonce);
     r.veredito = cadeia_->Submeter(tx);
     if (r.veredito.motivo == "saldo insuficiente") r.veredito.motivo = "faucet sem saldo suficiente";
     if (r.veredito.aceita()) r.resposta = {r.veredito.hash, tx.De, tx.Para, tx.Valor, tx.Nonce};

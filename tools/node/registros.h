@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cliente/desktop/network/api_cliente.h"
+#include "cliente/desktop/network/registros_codec.h"
+#include "core/bloco/bloco_codec.h"
 #include "core/base/codec.h"
 
 namespace zorvan::node {

@@ -12,7 +12,9 @@
 
 #include <fmt/format.h>
 
+#include "cliente/desktop/network/registros_codec.h"
 #include "core/base/texto.h"
+#include "core/bloco/bloco_codec.h"
 
 namespace zorvan::network {
 namespace {
@@ -455,7 +457,7 @@ Erro EnviarTransacaoObjeto(const bloco::Transacao& tx) {
 Resultado<InfoRede> ObterInfoRede() {
     auto r = consultar<RespostaInfo>(GetNodeURL() + "/info", "erro: {}");
     if (r.erro) return {InfoRede{}, r.erro};
-    return {InfoRede{std::to_string(r.valor.PoHTick), std::move(r.valor.PoHHash), r.valor.BlocoAltura}, {}};
+    return {ParaInfoRede(r.valor), {}};
 }
 
 Resultado<std::optional<EstatisticasRede>> ObterEstatisticasRede() {

@@ -1,4 +1,4 @@
-#include "cliente/desktop/wallet/storage.h"
+#include "cliente/desktop/wallet/storage_codec.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

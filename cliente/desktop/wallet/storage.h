@@ -1,13 +1,13 @@
 #pragma once
 // Wallet files (the mnemonic sealed with scrypt + AES-256-GCM) and the contact catalogue, both
 // kept in the wallet folder. Files are written whole, atomically, with owner-only permissions.
+// The records' JSON descriptions are in storage_codec.h, so screens include plain C++ only.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/base/codec.h"
 #include "core/base/erro.h"
 #include "core/base/segredo.h"
 
@@ -102,26 +102,3 @@ FonteAleatoria DefinirFonteAleatoria(FonteAleatoria f);
 }  // namespace interno
 
 }  // namespace zorvan::wallet
-
-namespace zorvan::codec {
-template <>
-struct Descricao<zorvan::wallet::Contato> {
-    static constexpr auto campos = std::make_tuple(campo("nome", &zorvan::wallet::Contato::Nome),
-                                                   campo("endereco", &zorvan::wallet::Contato::Endereco));
-};
-template <>
-struct Descricao<zorvan::wallet::KeystoreData> {
-    using K = zorvan::wallet::KeystoreData;
-    static constexpr auto campos =
-        std::make_tuple(campo("versao", &K::Versao), campo("algoritmo", &K::Algoritmo), campo("salt", &K::Salt),
-                        campo("nonce", &K::Nonce), campo("ciphertext", &K::Ciphertext), campo("n", &K::N),
-                        campo("r", &K::R), campo("p", &K::P));
-};
-template <>
-struct Descricao<zorvan::wallet::PayloadCarteira> {
-    using P = zorvan::wallet::PayloadCarteira;
-    static constexpr auto campos = std::make_tuple(campo("mnemonic", &P::Mnemonic),
-                                                   campo("apelido", &P::Apelido, Omitir::QuandoVazio),
-                                                   campo("criado_em", &P::CriadoEm));
-};
-}  // namespace zorvan::codec

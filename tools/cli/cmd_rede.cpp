@@ -115,24 +115,24 @@ int enviar(const Argumentos& a) {
     if (destino.size() != 66) return Falhar("Endereço de destino inválido! Deve possuir 66 caracteres hexadecimais.");
     if (destino == endereco) return Falhar("O destinatário não pode ser o seu próprio endereço.");
     const auto quantia = bloco::LerQuantia(*quantiaTexto);
-    const auto valor = quantia ? bloco::ParaZorvit(*quantia) : std::nullopt;
-    if (!valor) return Falhar("Digite uma quantia válida maior que zero.");
+    if (quantia.erro) return Falhar(quantia.erro);
+    const std::uint64_t valor = quantia.valor.zorvit;
 
     auto conta = network::ObterConta(endereco);
     if (conta.erro) return Falhar("Falha ao consultar estado da conta no nó: " + conta.erro.Mensagem());
     const std::uint64_t taxa = network::ObterTaxaRede().valor;  // on failure, the default fee
-    const bool estoura = *valor > std::numeric_limits<std::uint64_t>::max() - taxa;
-    if (estoura || *valor + taxa > conta.valor.Saldo)
+    const bool estoura = valor > std::numeric_limits<std::uint64_t>::max() - taxa;
+    if (estoura || valor + taxa > conta.valor.Saldo)
         return Falhar(fmt::format("Saldo insuficiente! Você possui {:.4f} ZVX (Necessário: {:.4f} com taxa).",
                                   conta.valor.SaldoKuvra,
-                                  (static_cast<double>(*valor) + static_cast<double>(taxa)) / bloco::kZorvitPorZVX));
+                                  (static_cast<double>(valor) + static_cast<double>(taxa)) / bloco::kZorvitPorZVX));
 
     bloco::Transacao tx;
     tx.ChainID = bloco::kChainIDPadrao;
     tx.Tipo = 0;
     tx.De = endereco;
     tx.Para = destino;
-    tx.Valor = *valor;
+    tx.Valor = valor;
     tx.Taxa = taxa;
     tx.Nonce = conta.valor.Nonce;  // the node's next nonce, as reported
     tx.Assinatura = wallet::AssinarTransacao(chave.valor, bloco::PayloadAssinatura(tx));

@@ -52,7 +52,7 @@ TEST(Offline, ChecagensNaOrdemComSuasMensagens) {
         {{kOutro.substr(0, 64) + "\xff\xfe", "1", "", "0"}, kErroDestinoOffline},  // 66 bytes, not UTF-8
         {{"  " + kOutro + "\t\n", "1", "", "0"}, ""},                                // trimmed
         {{kProprio, "abc", "x", ""}, kErroDestinoProprioOffline},
-        {{" " + std::string(kProprio) + " ", "1", "", "0"}, kErroDestinoProprioOffline},
+        {{std::string(" ").append(kProprio).append(" "), "1", "", "0"}, kErroDestinoProprioOffline},
         {{maiusculas(kProprio), "1", "", "0"}, ""},  // compared byte for byte
         {{std::string(66, 'z'), "1", "", "0"}, ""},  // only the length is checked
         {{kOutro, "0", "", ""}, kQuantia},

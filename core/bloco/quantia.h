@@ -1,19 +1,27 @@
 #pragma once
 // Coin amounts typed by the user: one ZVX is 100,000,000 zorvit, a fixed factor.
 #include <cstdint>
-#include <optional>
 #include <string_view>
+
+#include "core/base/erro.h"
 
 namespace zorvan::bloco {
 
 inline constexpr double kZorvitPorZVX = 100000000.0;
 
-// The amount as typed: "," reads as the decimal point, nothing is trimmed, a sign and an
-// exponent are accepted. nullopt unless it is a finite number above zero.
-std::optional<double> LerQuantia(std::string_view texto);
+inline constexpr const char* kErroQuantiaInvalida = "Digite uma quantia válida maior que zero.";
 
-// Coins to zorvit: times 10^8 in double precision, rounded half away from zero. nullopt when
-// the result does not fit in 64 bits.
-std::optional<std::uint64_t> ParaZorvit(double quantia);
+struct Quantia {
+    double moedas = 0;          // the number as typed
+    std::uint64_t zorvit = 0;   // moedas × 10^8 in double precision, rounded half away from zero
+};
+
+// The one conversion of a typed coin amount, shared by the send form, the air-gapped form and
+// the command line. The whole text must be a decimal number: an optional sign, digits with an
+// optional decimal point ("," reads as "."), an optional exponent; no blanks around it, no
+// hexadecimal, no "NaN" or "Inf". It must be finite and above zero, and its zorvit value must
+// fit in 64 bits. A positive amount below half a zorvit is accepted with zorvit 0.
+// Error: kErroQuantiaInvalida.
+[[nodiscard]] Resultado<Quantia> LerQuantia(std::string_view texto);
 
 }  // namespace zorvan::bloco

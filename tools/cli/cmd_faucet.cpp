@@ -11,9 +11,8 @@ int faucet(const Argumentos& a) {
     const std::string& endereco = a.posicionais[0];
     if (!wallet::EnderecoValido(endereco)) return Falhar("endereco invalido: " + endereco);
     const auto quantia = bloco::LerQuantia(a.posicionais[1]);
-    const auto valor = quantia ? bloco::ParaZorvit(*quantia) : std::nullopt;
-    if (!valor) return Falhar("Digite uma quantia válida maior que zero.");
-    auto recibo = network::SolicitarFaucet(endereco, *valor);
+    if (quantia.erro) return Falhar(quantia.erro);
+    auto recibo = network::SolicitarFaucet(endereco, quantia.valor.zorvit);
     if (recibo.erro) return Falhar(recibo.erro);
     return Imprimir(recibo.valor.Hash);
 }

@@ -18,10 +18,9 @@ Resultado<EnvioRevisado> RevisarEnvio(std::string_view origem, std::string_view 
     if (e.destino.size() != 66) return {{}, Erro(std::string(kDestinoInvalido))};
     if (e.destino == e.origem) return {{}, Erro(std::string(kDestinoProprio))};
     const auto lida = bloco::LerQuantia(quantia);
-    const auto valor = lida ? bloco::ParaZorvit(*lida) : std::nullopt;
-    if (!valor) return {{}, Erro(std::string(kQuantiaInvalida))};
-    e.quantia = *lida;
-    e.valor = *valor;
+    if (lida.erro) return {{}, lida.erro};
+    e.quantia = lida.valor.moedas;
+    e.valor = lida.valor.zorvit;
 
     auto conta = network::ObterConta(e.origem);
     if (conta.erro) return {{}, Erro::Envolvendo(std::string(kPrefixoFalhaConta), conta.erro)};

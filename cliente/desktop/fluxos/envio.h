@@ -11,13 +11,14 @@
 #include "cliente/desktop/wallet/chaves.h"
 #include "core/base/erro.h"
 #include "core/bloco/bloco.h"
+#include "core/bloco/quantia.h"
 
 namespace zorvan::fluxos {
 
 inline constexpr std::string_view kDestinoInvalido =
     "Endereço de destino inválido! Deve possuir 66 caracteres hexadecimais.";
 inline constexpr std::string_view kDestinoProprio = "O destinatário não pode ser o seu próprio endereço.";
-inline constexpr std::string_view kQuantiaInvalida = "Digite uma quantia válida maior que zero.";
+inline constexpr std::string_view kQuantiaInvalida = bloco::kErroQuantiaInvalida;
 inline constexpr std::string_view kPrefixoFalhaConta = "Falha ao consultar estado da conta no nó: ";
 inline constexpr std::string_view kPrefixoFalhaTransmitir = "Falha ao transmitir transação: ";
 inline constexpr std::string_view kTituloConfirmacao = "Confirmar Envio";
@@ -39,8 +40,8 @@ struct EnvioRevisado {
 //   1. destination, ASCII white space trimmed, not 66 bytes long    -> kDestinoInvalido
 //      (only the length is checked);
 //   2. destination equal to `origem`, byte for byte                  -> kDestinoProprio;
-//   3. amount ("," read as ".", nothing trimmed) not a finite number above zero, or beyond what
-//      64 bits of zorvit hold                                        -> kQuantiaInvalida;
+//   3. amount not accepted by bloco::LerQuantia (a finite decimal number above zero, nothing
+//      around it, "," read as ".", its zorvit within 64 bits)       -> kQuantiaInvalida;
 //   4. ObterConta(origem) fails                                      -> kPrefixoFalhaConta + its message;
 //   5. the fee: ObterTaxaRede's value (kTaxaPadrao on any failure, which is not an error);
 //   6. valor + taxa beyond Saldo (a sum past 64 bits always is)      -> "Saldo insuficiente! Você

@@ -280,6 +280,8 @@ std::string ObterDiretorioCarteiras() {
     return pasta;
 }
 
+std::string CaminhoNaPastaCarteiras(std::string_view nome) { return juntar(ObterDiretorioCarteiras(), nome); }
+
 std::vector<std::string> ListarCarteiras() {
     std::vector<std::string> resultado;
     std::set<std::string> vistos;

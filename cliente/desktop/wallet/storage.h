@@ -18,6 +18,9 @@ namespace zorvan::wallet {
 // $HOME/.config.
 std::string ObterDiretorioCarteiras();
 
+// The path of the file `nome` in the wallet folder (the bare name when that folder is ".").
+std::string CaminhoNaPastaCarteiras(std::string_view nome);
+
 // Wallet references: bare names of the working folder first, then full paths of the wallet
 // folder that are not shadowed by a working-folder name. Never fails.
 std::vector<std::string> ListarCarteiras();

@@ -1,0 +1,46 @@
+// offline: the air-gapped view from the command line. Signs a transfer with the wallet's key
+// without any network, prints the signed document as the view's payload box shows it and, with
+// --salvar, writes it into the wallet folder as the view's save button does.
+#include <iostream>
+
+#include "cli.h"
+#include "cliente/desktop/fluxos/offline.h"
+#include "cliente/desktop/wallet/chaves.h"
+
+namespace zorvan::cli {
+namespace {
+
+int offline(const Argumentos& a) {
+    TextoSecreto mnemonic = LerLinhaSecreta(std::cin);
+    auto chave = wallet::MnemonicParaChavePrivada(mnemonic.vista());
+    if (chave.erro) return Falhar(chave.erro);
+
+    // An option left out is a field left empty: the form's own check answers it.
+    fluxos::FormularioOffline f;
+    f.destino = a.valor("--para").value_or("");
+    f.quantia = a.valor("--quantia").value_or("");
+    f.taxa = a.valor("--taxa").value_or("");
+    f.nonce = a.valor("--nonce").value_or("");
+    const std::int64_t agora = fluxos::AgoraEmSegundos();
+    auto documento = fluxos::AssinarOffline(chave.valor, f, agora);
+    if (documento.erro) return Falhar(documento.erro);
+
+    if (a.tem("--salvar")) {
+        auto caminho = fluxos::SalvarTransacaoOffline(documento.valor.texto, documento.valor.transacao.De, agora);
+        if (caminho.erro) return Falhar(caminho.erro);
+        std::cerr << caminho.valor << "\n";
+    }
+    return Imprimir(documento.valor.texto);
+}
+
+Registro r(Comando{"offline",
+                   "offline --para ENDERECO --quantia ZVX [--taxa ZORVIT] --nonce N [--salvar]   "
+                   "(stdin: o mnemonico; nada vai para a rede)",
+                   0,
+                   0,
+                   {"--para", "--quantia", "--taxa", "--nonce"},
+                   {"--salvar"},
+                   offline});
+
+}  // namespace
+}  // namespace zorvan::cli

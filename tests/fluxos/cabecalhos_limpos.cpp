@@ -1,13 +1,16 @@
 // The headers a screen includes: plain C++ only, so widget code never compiles against the JSON
 // library or OpenSSL (they stay inside the libraries). Checked when this file compiles.
+#include "cliente/desktop/fluxos/abreviar.h"
 #include "cliente/desktop/fluxos/carteira.h"
 #include "cliente/desktop/fluxos/configuracoes.h"
 #include "cliente/desktop/fluxos/contato.h"
 #include "cliente/desktop/fluxos/envio.h"
+#include "cliente/desktop/fluxos/historico.h"
 #include "cliente/desktop/fluxos/login.h"
 #include "cliente/desktop/fluxos/nova_carteira.h"
 #include "cliente/desktop/fluxos/offline.h"
 #include "cliente/desktop/fluxos/restaurar.h"
+#include "cliente/desktop/fluxos/selecao_contato.h"
 #include "cliente/desktop/fluxos/validador.h"
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/network/registros.h"

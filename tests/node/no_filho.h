@@ -61,10 +61,19 @@ public:
         return s.str();
     }
 
+    pid_t pid() const { return pid_; }
+
     // Sends `sinal` and waits; returns the exit status (or -1 when it had to be killed).
     int Parar(int sinal = SIGTERM) {
         if (pid_ <= 0) return codigo_;
         ::kill(pid_, sinal);
+        return Esperar();
+    }
+
+    // Waits about 10 seconds for the node to end on its own; returns its exit status (or -1
+    // when it had to be killed).
+    int Esperar() {
+        if (pid_ <= 0) return codigo_;
         int status = 0;
         for (int i = 0; i < 1000; ++i) {
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {

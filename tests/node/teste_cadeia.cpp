@@ -237,5 +237,88 @@ TEST(Cadeia, RecarregaDoBancoOQueFoiGravado) {
     EXPECT_TRUE(h[1].Confirmada);
 }
 
+// A storage whose commits fail once armed, as a full disk would.
+class ArmazenamentoFalho : public node::Armazenamento {
+public:
+    explicit ArmazenamentoFalho(const std::atomic<bool>& falhar) : falhar_(falhar) {}
+    Erro Iniciar(const std::string& caminho) { return abrir(caminho); }
+    Erro GravarLote(const std::vector<node::Mudanca>& lote, const std::map<std::string, std::string>& meta) override {
+        if (falhar_) return Erro("disco cheio (teste)");
+        return Armazenamento::GravarLote(lote, meta);
+    }
+
+private:
+    const std::atomic<bool>& falhar_;
+};
+
+// After a failed commit the ledger accepts and writes nothing more, and says so once; what it
+// answered 200 is on disk, what it answered 500 is not, even when the disk comes back.
+TEST(Cadeia, FalhaAoGravarParaOLedgerSemGuardarOQueRecusou) {
+    PastaTemporaria pasta;
+    const std::string caminho = (pasta.caminho() / "node.db").string();
+    std::vector<ContaTeste> contas;
+    for (int i = 0; i < 4; ++i) contas.push_back(NovaConta());
+    ContaTeste destino = NovaConta();
+    node::Genesis g;
+    for (const auto& c : contas) g.Contas.push_back({c.endereco, 10000000});
+    g.Validadores = {{NovaConta().endereco, 1}};
+    std::atomic<bool> falhar{false};
+    auto db = std::make_unique<ArmazenamentoFalho>(falhar);
+    ASSERT_FALSE(db->Iniciar(caminho));
+    auto aberta = Cadeia::Abrir(std::move(db), [&] { return Resultado<node::Genesis>{g, {}}; }, std::nullopt,
+                                std::nullopt, 0, node::ConfigCadeia{}, nullptr);
+    ASSERT_FALSE(aberta.erro) << aberta.erro.Mensagem();
+    auto& cadeia = *aberta.valor;
+    std::atomic<int> avisos{0};
+    cadeia.AoFalhar([&](const Erro& e) {
+        avisos++;
+        EXPECT_EQ(e.Mensagem(), "disco cheio (teste)");
+    });
+
+    const auto gravada = Assinada(contas[0], destino.endereco, 100, node::kTaxaMinimaPadrao, 0);
+    ASSERT_TRUE(cadeia.Submeter(gravada).aceita());
+    EXPECT_FALSE(cadeia.Falha());
+
+    // Concurrent submissions land in the failing commit and in the ones queued behind it.
+    falhar = true;
+    std::vector<bloco::Transacao> perdidas;
+    for (std::size_t i = 0; i < contas.size(); ++i)
+        for (std::uint64_t n = 0; n < 3; ++n)
+            perdidas.push_back(Assinada(contas[i], destino.endereco, 7, node::kTaxaMinimaPadrao, n + (i == 0)));
+    std::atomic<int> status500{0}, outros{0};
+    std::vector<std::thread> ts;
+    for (std::size_t i = 0; i < contas.size(); ++i)
+        ts.emplace_back([&, i] {
+            for (std::size_t n = 0; n < 3; ++n) {
+                node::Veredito v = cadeia.Submeter(perdidas[i * 3 + n]);
+                if (v.status == 500 && v.motivo == "erro interno: disco cheio (teste)") status500++;
+                else outros++;
+            }
+        });
+    for (auto& t : ts) t.join();
+    EXPECT_EQ(status500.load(), 12);
+    EXPECT_EQ(outros.load(), 0);
+    EXPECT_EQ(cadeia.Falha().Mensagem(), "disco cheio (teste)");
+    EXPECT_EQ(avisos.load(), 1);
+
+    // The disk is back, the ledger stays stopped.
+    falhar = false;
+    const auto nonce = cadeia.Conta(contas[3].endereco).Nonce;
+    EXPECT_EQ(cadeia.Submeter(Assinada(contas[3], destino.endereco, 7, node::kTaxaMinimaPadrao, nonce)).status, 500);
+    EXPECT_TRUE(cadeia.SelarBloco(5).erro);
+    EXPECT_TRUE(cadeia.SalvarPoH());
+    EXPECT_EQ(avisos.load(), 1);
+    aberta.valor.reset();
+
+    auto relida = abrir(g, caminho);
+    ASSERT_TRUE(relida);
+    EXPECT_EQ(relida->Conta(contas[0].endereco).Nonce, 1u);
+    EXPECT_EQ(relida->Conta(destino.endereco).Saldo, 100u);
+    EXPECT_EQ(relida->Pendentes(), 1u);
+    // What was refused was never stored: it is accepted now, once.
+    for (const auto& tx : perdidas) EXPECT_TRUE(relida->Submeter(tx).aceita()) << tx.Nonce;
+    EXPECT_EQ(relida->Submeter(gravada).motivo, "transacao ja processada");
+}
+
 }  // namespace
 }  // namespace zorvan::teste

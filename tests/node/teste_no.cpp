@@ -1,6 +1,10 @@
 // zorvan-node as the wallet sees it: a child process on 127.0.0.1, spoken to through the
 // project's own node client (and a raw HTTP client for the requests the wallet never makes).
 #include <httplib.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <atomic>
@@ -568,6 +572,50 @@ TEST(NoDados, InterrupcaoSelaOsPendentesEGuardaORelogio) {
     EXPECT_EQ(cx.Saldo, 1000000u - 400000u - 10000u);
     EXPECT_EQ(cx.Nonce, 1u);
     EXPECT_EQ(network::ObterConta(y.endereco).valor.Saldo, 400000u);
+}
+
+// A disk that fills up (a file size limit set on the running node): the node answers nothing
+// more from a state it could not store and exits with status 1 saying why; every transfer it
+// answered 200 is there after a restart, and the one it could not store is not.
+TEST(NoDados, DiscoCheioParaONoComStatus1) {
+    PastaTemporaria pasta;
+    const auto dados = pasta.caminho() / "dados";
+    const std::vector<std::string> args{"--dados", dados.string(), "--bloco-ms", "3600000"};
+    ContaTeste x = NovaConta(), y = NovaConta();
+    constexpr std::uint64_t kValor = 1000;
+    std::uint64_t aceitas = 0;
+    {
+        NoFilho no(pasta.caminho(), args);
+        ASSERT_TRUE(no.ok()) << no.log();
+        network::SetNodeURL(no.url());
+        Bruta f = pedir(no.porta(), "POST", "/faucet", R"({"endereco":")" + x.endereco + R"(","valor":100000000})");
+        ASSERT_EQ(f.status, 200) << f.corpo;
+
+        std::uintmax_t maior = no.log().size();
+        for (const auto& e : std::filesystem::directory_iterator(dados))
+            if (e.is_regular_file()) maior = std::max(maior, e.file_size());
+        const rlimit limite{maior + 16 * 1024, RLIM_INFINITY};
+        ASSERT_EQ(::prlimit(no.pid(), RLIMIT_FSIZE, &limite, nullptr), 0) << std::strerror(errno);
+
+        Erro recusa;
+        for (std::uint64_t n = 0; n < 200 && !recusa; ++n) {
+            recusa = network::EnviarTransacaoObjeto(Assinada(x, y.endereco, kValor, 10000, n));
+            if (!recusa) aceitas++;
+        }
+        ASSERT_TRUE(recusa) << "the file size limit never failed a write";
+        EXPECT_EQ(recusa.Mensagem().rfind("rejeitada pelo nó: erro interno: ", 0), 0u) << recusa.Mensagem();
+        EXPECT_EQ(no.Esperar(), 1) << no.log();
+        EXPECT_NE(no.log().find("zorvan-node: parado porque o estado nao pode ser gravado: "), std::string::npos)
+            << no.log();
+    }
+    NoFilho no(pasta.caminho(), args);
+    ASSERT_TRUE(no.ok()) << no.log();
+    network::SetNodeURL(no.url());
+    EXPECT_EQ(network::ObterConta(x.endereco).valor.Nonce, aceitas);
+    EXPECT_EQ(network::ObterConta(y.endereco).valor.Saldo, aceitas * kValor);
+    EXPECT_EQ(network::ObterHistorico(y.endereco).valor.size(), aceitas);
+    // The refused one was not stored: it is taken now.
+    EXPECT_FALSE(network::EnviarTransacaoObjeto(Assinada(x, y.endereco, kValor, 10000, aceitas)));
 }
 
 TEST(NoArgumentos, OpcoesInvalidasSaoErroDeUso) {

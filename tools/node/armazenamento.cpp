@@ -47,24 +47,25 @@ struct Uso {
 }  // namespace
 
 Resultado<std::unique_ptr<Armazenamento>> Armazenamento::Abrir(const std::string& caminho) {
-    sqlite3* db = nullptr;
+    std::unique_ptr<Armazenamento> a(new Armazenamento());
+    if (Erro e = a->abrir(caminho)) return {nullptr, e};
+    return {std::move(a), {}};
+}
+
+Erro Armazenamento::abrir(const std::string& caminho) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(caminho.empty() ? ":memory:" : caminho.c_str(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        Erro e(std::string("nao foi possivel abrir o banco de dados: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
-        sqlite3_close(db);
-        return {nullptr, e};
-    }
-    std::unique_ptr<Armazenamento> a(new Armazenamento(db));
-    sqlite3_busy_timeout(db, 5000);
+    int rc = sqlite3_open_v2(caminho.empty() ? ":memory:" : caminho.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK)
+        return Erro(std::string("nao foi possivel abrir o banco de dados: ") +
+                    (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
+    sqlite3_busy_timeout(db_, 5000);
     // WAL with synchronous=NORMAL: a commit survives a crash of the process without an fsync.
     if (!caminho.empty()) {
-        if (Erro e = a->executar("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=4000;"))
-            return {nullptr, e};
+        if (Erro e = executar("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=4000;"))
+            return e;
     }
-    if (Erro e = a->executar("PRAGMA cache_size=-16384;")) return {nullptr, e};
-    if (Erro e = a->executar(kEsquema)) return {nullptr, e};
-    return {std::move(a), {}};
+    if (Erro e = executar("PRAGMA cache_size=-16384;")) return e;
+    return executar(kEsquema);
 }
 
 Armazenamento::~Armazenamento() {

@@ -64,7 +64,7 @@ class Armazenamento {
 public:
     // Opens (creating) the database at `caminho`, or a private in-memory one when it is empty.
     [[nodiscard]] static Resultado<std::unique_ptr<Armazenamento>> Abrir(const std::string& caminho);
-    ~Armazenamento();
+    virtual ~Armazenamento();
     Armazenamento(const Armazenamento&) = delete;
     Armazenamento& operator=(const Armazenamento&) = delete;
 
@@ -78,7 +78,9 @@ public:
     // Records, in order and in one SQL transaction, a batch of changes: accepted transactions
     // with the state of the accounts they touched, and sealed blocks with their leader's
     // account and validator row. `meta` holds the counters after the last change.
-    [[nodiscard]] Erro GravarLote(const std::vector<Mudanca>& lote, const std::map<std::string, std::string>& meta);
+    // Virtual so a test can stand a storage that fails on purpose in its place.
+    [[nodiscard]] virtual Erro GravarLote(const std::vector<Mudanca>& lote,
+                                          const std::map<std::string, std::string>& meta);
 
     [[nodiscard]] Erro GravarMeta(const std::map<std::string, std::string>& meta);
 
@@ -87,8 +89,12 @@ public:
 
     [[nodiscard]] Resultado<std::optional<Bloco>> ObterBloco(std::uint64_t altura);
 
+protected:
+    Armazenamento() = default;
+    // Opens the database at `caminho` ("" = in memory) into a fresh object; Abrir's work.
+    [[nodiscard]] Erro abrir(const std::string& caminho);
+
 private:
-    explicit Armazenamento(sqlite3* db) : db_(db) {}
     Erro executar(const char* sql);
     Erro comando(const char* sql);  // a statement without rows, prepared once
     Resultado<sqlite3_stmt*> preparar(const char* sql);
@@ -100,7 +106,7 @@ private:
     Erro gravarValidador(const EstadoValidador& v);
     Erro emTransacao(const std::function<Erro()>& corpo);
 
-    sqlite3* db_;
+    sqlite3* db_ = nullptr;
     std::map<std::string, sqlite3_stmt*> cache_;
 };
 

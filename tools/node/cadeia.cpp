@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <future>
 #include <utility>
 
 #include "core/base/hexa.h"
@@ -56,8 +57,6 @@ bool ehHex(std::string_view s) {
     });
 }
 
-Veredito recusa(std::string motivo) { return {400, std::move(motivo), {}}; }
-
 }  // namespace
 
 std::string ChaveDeEndereco(std::string_view endereco) {
@@ -68,7 +67,7 @@ std::string ChaveDeEndereco(std::string_view endereco) {
 }
 
 Cadeia::Cadeia(std::unique_ptr<Armazenamento> db, const ConfigCadeia& config, Registro log)
-    : config_(config), log_(std::move(log)), db_(std::move(db)), aberto_(std::make_shared<Lote>()) {
+    : config_(config), log_(std::move(log)), db_(std::move(db)) {
     gravador_ = std::thread([this] { gravar(); });
 }
 
@@ -82,12 +81,14 @@ Cadeia::~Cadeia() {
 }
 
 // Commits as soon as it is free: whatever queued while the last commit ran goes in the next one.
+// After a failure nothing more is written: a later batch stored after a lost one would leave
+// the disk with a state that never existed.
 void Cadeia::gravar() {
     std::unique_lock<std::mutex> l(filaMu_);
     for (;;) {
-        filaCv_.wait(l, [this] { return pararGravador_ || !aberto_->mudancas.empty(); });
-        if (aberto_->mudancas.empty()) return;
-        std::shared_ptr<Lote> lote = std::exchange(aberto_, std::make_shared<Lote>());
+        filaCv_.wait(l, [this] { return pararGravador_ || !aberto_.mudancas.empty(); });
+        if (aberto_.mudancas.empty()) return;
+        Lote lote = std::exchange(aberto_, Lote{});
         std::map<std::string, std::string> meta{{"cunhado", std::to_string(contadoresFila_.cunhado)},
                                                 {"queimado", std::to_string(contadoresFila_.queimado)},
                                                 {"total_transacoes", std::to_string(contadoresFila_.totalTransacoes)}};
@@ -95,41 +96,42 @@ void Cadeia::gravar() {
             meta["poh_tick"] = std::to_string(contadoresFila_.poh->tick);
             meta["poh_hash"] = contadoresFila_.poh->hash;
         }
+        Erro e = falha_;
         l.unlock();
-        Erro e;
-        {
+        if (!e) {
             std::lock_guard<std::mutex> d(dbMu_);
-            e = db_->GravarLote(lote->mudancas, meta);
+            e = db_->GravarLote(lote.mudancas, meta);
         }
         l.lock();
-        if (e && !falha_) falha_ = e;
-        {
-            std::lock_guard<std::mutex> g(lote->mu);
-            lote->gravado = true;
-            lote->erro = falha_;
+        std::function<void(const Erro&)> avisarFalha;
+        if (e && !falha_) {
+            falha_ = e;
+            avisarFalha = aoFalhar_;
         }
-        lote->cv.notify_all();
+        l.unlock();
+        if (avisarFalha) avisarFalha(e);
+        for (auto& aviso : lote.avisos) aviso(e);
+        l.lock();
     }
 }
 
-std::shared_ptr<Cadeia::Lote> Cadeia::enfileirar(Mudanca m) {
+void Cadeia::enfileirar(Mudanca m, AoGravar aviso) {
     std::lock_guard<std::mutex> l(filaMu_);
     contadoresFila_.cunhado = cunhado_;
     contadoresFila_.queimado = queimado_;
     contadoresFila_.totalTransacoes = totalTransacoes_;
     if (m.bloco) contadoresFila_.poh = RelogioPoH::Marca{m.bloco->PoHTick, m.bloco->PoHHash};
-    aberto_->mudancas.push_back(std::move(m));
+    aberto_.mudancas.push_back(std::move(m));
+    aberto_.avisos.push_back(std::move(aviso));
     filaCv_.notify_one();
-    return aberto_;
 }
 
-Erro Cadeia::esperarGravacao(Lote& lote) {
-    std::unique_lock<std::mutex> l(lote.mu);
-    lote.cv.wait(l, [&] { return lote.gravado; });
-    return lote.erro;
+void Cadeia::AoFalhar(std::function<void(const Erro&)> aviso) {
+    std::lock_guard<std::mutex> l(filaMu_);
+    aoFalhar_ = std::move(aviso);
 }
 
-Erro Cadeia::falhaGravacao() {
+Erro Cadeia::Falha() const {
     std::lock_guard<std::mutex> l(filaMu_);
     return falha_;
 }
@@ -247,22 +249,32 @@ void Cadeia::registrar(const std::string& linha) const {
 RelogioPoH::Marca Cadeia::marcaPoH() const { return poh_ ? poh_->Atual() : pohSalvo_; }
 
 Veredito Cadeia::Submeter(const bloco::Transacao& tx) {
-    auto recusar = [&](std::string motivo) {
-        if (log_) registrar(fmt::format("transacao rejeitada: {} (de {} nonce {})", motivo, curto(tx.De), tx.Nonce));
-        return recusa(std::move(motivo));
+    std::promise<Veredito> p;
+    auto f = p.get_future();
+    SubmeterAssincrono(tx, [&p](Veredito v) { p.set_value(std::move(v)); });
+    return f.get();
+}
+
+void Cadeia::SubmeterAssincrono(const bloco::Transacao& tx, AoDecidir pronto) {
+    auto recusar = [this](std::string_view de, std::uint64_t nonce, std::string motivo, int status = 400) {
+        if (log_) registrar(fmt::format("transacao rejeitada: {} (de {} nonce {})", motivo, curto(de), nonce));
+        return Veredito{status, std::move(motivo), {}};
     };
+    // A stopped ledger refuses everything alike.
+    if (Erro e = Falha()) return pronto(recusar(tx.De, tx.Nonce, "erro interno: " + e.Mensagem(), 500));
     // Stateless checks first, then the signature, both without the lock: verifying is the
-    // expensive step and runs in parallel on every connection thread.
+    // expensive step and runs in parallel on the calling threads.
     if (tx.ChainID != bloco::kChainIDPadrao)
-        return recusar(fmt::format("chain id invalido: esperado {}", bloco::kChainIDPadrao));
-    if (tx.Tipo != 0) return recusar(fmt::format("tipo de transacao nao suportado: {}", unsigned(tx.Tipo)));
+        return pronto(recusar(tx.De, tx.Nonce, fmt::format("chain id invalido: esperado {}", bloco::kChainIDPadrao)));
+    if (tx.Tipo != 0)
+        return pronto(recusar(tx.De, tx.Nonce, fmt::format("tipo de transacao nao suportado: {}", unsigned(tx.Tipo))));
     // A signature that verifies proves the sender's key valid, so the sender is parsed once on
     // the accepted path; on failure the reasons keep their order (sender, recipient, signature).
     const bool assinada = tx.Assinatura.size() == 128 && ehHex(tx.Assinatura) &&
                           wallet::VerificarAssinatura(tx.De, bloco::PayloadAssinatura(tx), tx.Assinatura);
-    if (!assinada && !wallet::EnderecoValido(tx.De)) return recusar("endereco de origem invalido");
-    if (!wallet::EnderecoValido(tx.Para)) return recusar("endereco de destino invalido");
-    if (!assinada) return recusar("assinatura invalida");
+    if (!assinada && !wallet::EnderecoValido(tx.De)) return pronto(recusar(tx.De, tx.Nonce, "endereco de origem invalido"));
+    if (!wallet::EnderecoValido(tx.Para)) return pronto(recusar(tx.De, tx.Nonce, "endereco de destino invalido"));
+    if (!assinada) return pronto(recusar(tx.De, tx.Nonce, "assinatura invalida"));
 
     // Everything the stored row needs is prepared here, in parallel, not by the one writer.
     TransacaoAceita t;
@@ -274,12 +286,12 @@ Veredito Cadeia::Submeter(const bloco::Transacao& tx) {
 
     std::string motivo;
     int status = 400;
-    std::shared_ptr<Lote> lote;
     {
         std::lock_guard<std::mutex> l(mu_);
         auto itDe = contas_.find(t.deChave);
         EstadoConta de = itDe == contas_.end() ? EstadoConta{} : itDe->second;
         std::uint64_t total = tx.Valor;
+        std::vector<std::pair<std::string, EstadoConta>> mudadas;
         if (hashes_.count(t.hash)) {
             motivo = "transacao ja processada";
         } else if (tx.Nonce != de.nonce) {
@@ -290,7 +302,6 @@ Veredito Cadeia::Submeter(const bloco::Transacao& tx) {
             motivo = "saldo insuficiente";
         } else {
             EstadoConta novoDe{de.saldo - total, de.nonce + 1};
-            std::vector<std::pair<std::string, EstadoConta>> mudadas;
             if (t.paraChave == t.deChave) {
                 novoDe.saldo += tx.Valor;  // to oneself: only the fee leaves
                 mudadas.push_back({t.deChave, novoDe});
@@ -304,39 +315,37 @@ Veredito Cadeia::Submeter(const bloco::Transacao& tx) {
                     mudadas.push_back({t.paraChave, para});
                 }
             }
-            if (motivo.empty()) {
-                if (Erro e = falhaGravacao()) {
-                    status = 500;
-                    motivo = "erro interno: " + e.Mensagem();
-                } else {
-                    for (auto& [k, c] : mudadas) contas_[k] = c;
-                    queimado_ += tx.Taxa;  // wraps like the other counters
-                    hashes_.insert(t.hash);
-                    pendentes_.push_back(t.hash);
-                    Mudanca m;
-                    m.contas = std::move(mudadas);
-                    m.aceita = t;
-                    lote = enfileirar(std::move(m));
-                }
+        }
+        if (motivo.empty()) {
+            if (Erro e = Falha()) {
+                status = 500;
+                motivo = "erro interno: " + e.Mensagem();
+            } else {
+                for (auto& [k, c] : mudadas) contas_[k] = c;
+                queimado_ += tx.Taxa;  // wraps like the other counters
+                hashes_.insert(t.hash);
+                pendentes_.push_back(t.hash);
+                Mudanca m;
+                m.contas = std::move(mudadas);
+                m.aceita = t;
+                // Answered only once stored: an accepted transaction survives any stop after
+                // the answer.
+                enfileirar(std::move(m), [this, t, valor = tx.Valor, taxa = tx.Taxa, nonce = tx.Nonce,
+                                          pronto = std::move(pronto)](const Erro& e) {
+                    if (e) {
+                        if (log_) registrar(fmt::format("transacao perdida: {} nao foi gravada", t.hash));
+                        return pronto(Veredito{500, "erro interno: " + e.Mensagem(), {}});
+                    }
+                    if (log_)
+                        registrar(fmt::format("transacao aceita {} de {} para {} valor {} taxa {} nonce {}", t.hash,
+                                              curto(t.deChave), curto(t.paraChave), valor, taxa, nonce));
+                    pronto(Veredito{200, {}, t.hash});
+                });
+                return;
             }
         }
     }
-    // Answered only once stored: an accepted transaction survives any stop after the answer.
-    if (lote) {
-        if (Erro e = esperarGravacao(*lote)) {
-            status = 500;
-            motivo = "erro interno: " + e.Mensagem();
-        }
-    }
-    if (!motivo.empty()) {
-        Veredito v = recusar(motivo);
-        v.status = status;
-        return v;
-    }
-    if (log_)
-        registrar(fmt::format("transacao aceita {} de {} para {} valor {} taxa {} nonce {}", t.hash, curto(t.deChave),
-                          curto(t.paraChave), tx.Valor, tx.Taxa, tx.Nonce));
-    return {200, {}, t.hash};
+    pronto(recusar(tx.De, tx.Nonce, std::move(motivo), status));
 }
 
 std::string Cadeia::liderDe(std::uint64_t altura) const {
@@ -366,7 +375,8 @@ std::string Cadeia::LiderDe(std::uint64_t altura) const {
 Resultado<Bloco> Cadeia::SelarBloco(std::int64_t agora) {
     Bloco b;
     std::size_t n = 0;
-    std::shared_ptr<Lote> lote;
+    std::promise<Erro> gravado;
+    auto fimGravacao = gravado.get_future();
     {
         std::lock_guard<std::mutex> l(mu_);
         b.Altura = ultimo_.Altura + 1;
@@ -397,7 +407,7 @@ Resultado<Bloco> Cadeia::SelarBloco(std::int64_t agora) {
         auto chave = chaves_.find(b.Lider);
         if (chave != chaves_.end()) b.Assinatura = wallet::AssinarTransacao(chave->second, b.Hash);
 
-        if (Erro e = falhaGravacao()) return {{}, e};
+        if (Erro e = Falha()) return {{}, e};
         if (!b.Lider.empty()) contas_[b.Lider] = contaLider;
         if (itV != validadores_.end()) *itV = lider;
         cunhado_ = cunhado;
@@ -410,9 +420,9 @@ Resultado<Bloco> Cadeia::SelarBloco(std::int64_t agora) {
         m.bloco = b;
         if (!b.Lider.empty()) m.contas.push_back({b.Lider, contaLider});
         if (itV != validadores_.end()) m.lider = lider;
-        lote = enfileirar(std::move(m));
+        enfileirar(std::move(m), [&gravado](const Erro& e) { gravado.set_value(e); });
     }
-    if (Erro e = esperarGravacao(*lote)) return {{}, e};
+    if (Erro e = fimGravacao.get()) return {{}, e};
     if (n > 0)
         registrar(fmt::format("bloco {} {} lider {} transacoes {} poh_tick {}", b.Altura, b.Hash, curto(b.Lider), n,
                               b.PoHTick));
@@ -420,6 +430,7 @@ Resultado<Bloco> Cadeia::SelarBloco(std::int64_t agora) {
 }
 
 Erro Cadeia::SalvarPoH() {
+    if (Erro e = Falha()) return e;
     std::lock_guard<std::mutex> l(mu_);
     std::lock_guard<std::mutex> d(dbMu_);
     RelogioPoH::Marca m = marcaPoH();

@@ -3,8 +3,10 @@
 // sealed blocks. It validates submitted transactions for real (chain id, kind, keys, signature,
 // nonce, fee, balance), applies an accepted one at once, seals the pending ones into the next
 // block, burns fees and mints the block reward to the slot leader, chosen by a stake-weighted
-// schedule. Every public function is thread-safe; one lock serialises changes and each change is
-// written to the storage before it becomes visible.
+// schedule. Every public function is thread-safe; one lock serialises changes, and a change is
+// answered only once the storage holds it. When the storage fails, the ledger stops: it accepts
+// nothing more, writes nothing more, and says so through Falha and the failure callback, so that
+// its owner stops serving a state the disk does not have.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -85,6 +87,16 @@ public:
     // Validates and, when valid, applies the transaction (200); otherwise 400 with the reason,
     // or 500 when the storage fails. Nothing changes unless it is accepted.
     Veredito Submeter(const bloco::Transacao& tx);
+    // The same without waiting for the disk: `pronto` is called exactly once, at once for a
+    // refusal, or from the writer thread once the commit that holds the change has ended. The
+    // change is applied in memory before this returns (so a later submission sees its nonce).
+    using AoDecidir = std::function<void(Veredito)>;
+    void SubmeterAssincrono(const bloco::Transacao& tx, AoDecidir pronto);
+
+    // The storage's first failure (none while it works). After it the ledger refuses every change.
+    Erro Falha() const;
+    // Called once, from the writer thread, when the storage fails (an empty function: no call).
+    void AoFalhar(std::function<void(const Erro&)> aviso);
 
     // Seals the pending transactions (maybe none) into the next block, led by the slot's leader.
     [[nodiscard]] Resultado<Bloco> SelarBloco(std::int64_t agora);
@@ -107,14 +119,12 @@ public:
 
 private:
     Cadeia(std::unique_ptr<Armazenamento> db, const ConfigCadeia& config, Registro log);
-    // One commit of the writer: the changes queued while the previous one was being stored.
-    // Its callers wait on it alone, so a commit wakes exactly the threads it answers.
+    // One commit of the writer: the changes queued while the previous one was being stored,
+    // and for each the call that answers it once the commit has ended.
+    using AoGravar = std::function<void(const Erro&)>;
     struct Lote {
         std::vector<Mudanca> mudancas;
-        std::mutex mu;
-        std::condition_variable cv;
-        bool gravado = false;
-        Erro erro;
+        std::vector<AoGravar> avisos;
     };
     // The counters stored with each commit: their values after the last queued change.
     struct Contadores {
@@ -124,9 +134,7 @@ private:
         std::optional<RelogioPoH::Marca> poh;  // from the last queued block
     };
 
-    std::shared_ptr<Lote> enfileirar(Mudanca m);  // under mu_, so the queue keeps the ledger's order
-    Erro esperarGravacao(Lote& lote);
-    Erro falhaGravacao();
+    void enfileirar(Mudanca m, AoGravar aviso);  // under mu_, so the queue keeps the ledger's order
     void gravar();
     Erro escreverGenesis(const Genesis& g, const std::optional<std::string>& faucet, std::uint64_t saldoFaucet,
                          const std::string& hashArquivo);
@@ -163,11 +171,12 @@ private:
     // writer thread stores everything queued so far in one SQL transaction, and each caller
     // answers only once its change is stored.
     mutable std::mutex dbMu_;  // the one connection: the writer and the readers take turns
-    std::mutex filaMu_;
+    mutable std::mutex filaMu_;
     std::condition_variable filaCv_;
-    std::shared_ptr<Lote> aberto_;  // the batch being filled; the writer takes it whole
+    Lote aberto_;  // the batch being filled; the writer takes it whole
     Contadores contadoresFila_;
-    Erro falha_;  // once the storage fails, the ledger stops accepting changes
+    Erro falha_;  // once the storage fails, the ledger stops accepting and writing changes
+    std::function<void(const Erro&)> aoFalhar_;
     bool pararGravador_ = false;
     std::thread gravador_;
 };

@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
     sigaddset(&sinais, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
+    // A file size limit then fails the write, which the node reports, instead of killing it.
+    ::signal(SIGXFSZ, SIG_IGN);
 
     auto no = zorvan::node::No::Criar(op);
     if (no.erro) {
@@ -123,12 +125,16 @@ int main(int argc, char** argv) {
     // The server may also stop on its own (its accept loop gives up on some errors): the
     // watcher is then still waiting for a signal, so send it one rather than wait forever.
     const bool inesperado = !sinalRecebido;
+    const zorvan::Erro falha = ptr->FalhaDeGravacao();
     if (inesperado) {
-        logar("zorvan-node: o servidor parou sem sinal");
+        if (!falha) logar("zorvan-node: o servidor parou sem sinal");
         pthread_kill(vigia.native_handle(), SIGTERM);
     }
     zorvan::Erro erro = ptr->Encerrar();
-    if (erro) logar("zorvan-node: erro ao encerrar: " + erro.Mensagem());
+    if (falha)
+        logar("zorvan-node: parado porque o estado nao pode ser gravado: " + falha.Mensagem());
+    else if (erro)
+        logar("zorvan-node: erro ao encerrar: " + erro.Mensagem());
     vigia.join();
     logar("zorvan-node encerrado");
     return erro || inesperado ? 1 : 0;

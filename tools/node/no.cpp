@@ -55,6 +55,21 @@ No::No(const OpcoesNo& opcoes) : opcoes_(opcoes) {}
 No::~No() {
     Parar();
     if (!encerrado_) (void)Encerrar();
+    if (cadeia_) cadeia_->AoFalhar({});
+    std::thread parada;
+    {
+        std::lock_guard<std::mutex> l(produtorMu_);
+        parada = std::move(parada_);
+    }
+    if (parada.joinable()) parada.join();
+}
+
+// Called once, by the ledger's writer: every answer from now on would describe a state the disk
+// does not hold, so the node refuses them all and stops.
+void No::pararPorFalha(const Erro& e) {
+    if (opcoes_.log) opcoes_.log("zorvan-node: falha ao gravar o estado; o no vai parar: " + e.Mensagem());
+    std::lock_guard<std::mutex> l(produtorMu_);
+    if (!parada_.joinable()) parada_ = std::thread([this] { Parar(); });
 }
 
 Resultado<std::unique_ptr<No>> No::Criar(const OpcoesNo& opcoes) {
@@ -106,6 +121,7 @@ Resultado<std::unique_ptr<No>> No::Criar(const OpcoesNo& opcoes) {
                                 kSaldoFaucetPadrao, config, opcoes.log);
     if (cadeia.erro) return {nullptr, cadeia.erro};
     no->cadeia_ = std::move(cadeia.valor);
+    no->cadeia_->AoFalhar([p = no.get()](const Erro& e) { p->pararPorFalha(e); });
     // A restart does not call the genesis source: the generated validators' keys come from
     // their files.
     if (opcoes.dados && chaves.empty()) {
@@ -144,6 +160,13 @@ void No::rotas() {
     s.set_socket_options([this](int fd) {
         httplib::default_socket_options(fd);
         socketEscuta_ = fd;
+    });
+
+    s.set_pre_routing_handler([this](const httplib::Request&, httplib::Response& res) {
+        Erro e = cadeia_->Falha();
+        if (!e) return httplib::Server::HandlerResponse::Unhandled;
+        responderErro(res, 500, "erro interno: " + e.Mensagem());
+        return httplib::Server::HandlerResponse::Handled;
     });
 
     s.Get("/info", [this](const httplib::Request&, httplib::Response& res) {
@@ -338,6 +361,7 @@ Erro No::Encerrar() {
     if (produtor_.joinable()) produtor_.join();
     if (poh_) poh_->Parar();
     if (!cadeia_) return {};
+    if (Erro e = cadeia_->Falha()) return e;
     // Accepted transactions are already stored; sealing them keeps "confirmed in the next block".
     if (cadeia_->Pendentes() > 0) {
         auto b = cadeia_->SelarBloco(static_cast<std::int64_t>(std::time(nullptr)));

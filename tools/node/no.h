@@ -59,7 +59,11 @@ public:
     // Makes Servir return. Thread-safe; may come before Servir.
     void Parar();
     // After Servir: stops producing, seals the transactions still pending and saves the clock.
+    // After a storage failure it writes nothing and returns that failure.
     [[nodiscard]] Erro Encerrar();
+    // The storage's failure that stopped the node (none while it works): the program then
+    // exits with status 1 rather than serve a state the disk does not hold.
+    Erro FalhaDeGravacao() const { return cadeia_ ? cadeia_->Falha() : Erro(); }
 
     // The faucet: credits `valor` zorvit to the address through an ordinary signed transaction.
     ResultadoFaucet Faucet(const PedidoFaucet& pedido);
@@ -71,6 +75,7 @@ private:
     explicit No(const OpcoesNo& opcoes);
     void rotas();
     void produzir();
+    void pararPorFalha(const Erro& e);
 
     OpcoesNo opcoes_;
     std::unique_ptr<Cadeia> cadeia_;
@@ -80,6 +85,7 @@ private:
     std::unique_ptr<httplib::Server> http_;
     int socketEscuta_ = -1;  // the server's listening socket, once bound
     std::thread produtor_;
+    std::thread parada_;  // stops the server after a storage failure, off the writer thread
     std::mutex produtorMu_;
     std::condition_variable produtorCv_;
     bool parando_ = false;

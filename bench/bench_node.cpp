@@ -88,9 +88,24 @@ const Preparo& preparo() {
     return p;
 }
 
+double segundosCpu() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return s(u.ru_utime) + s(u.ru_stime);
+}
+
+double segundosCpuDaThread() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // The verification limit: parsed key and signature, SHA-256 digest, secp256k1 verify, over the
-// same transactions. Measured on one core and with one thread per core at once, right before
-// each run, so a burst of load from elsewhere on a shared machine hits both sides of a ratio.
+// same transactions, by CPU time over at least a second of repetitions (one pass timed on the
+// wall clock read 20-30% low on a loaded machine, and every ratio as much too high). On one core:
+// one thread on its own CPU clock; on all cores: one such thread per core at once, their rates
+// added. CPU time does not move with load from elsewhere, so it is measured once per run.
 struct Limite {
     double umNucleo = 0;
     double todosNucleos = 0;
@@ -118,37 +133,32 @@ Limite medirLimite() {
             }
         return v;
     }();
-    auto verificarTodos = [] {
-        int ok = 0;
-        for (const auto& it : itens) ok += secp256k1_ecdsa_verify(ctx, &it.assinatura, it.digest.data(), &it.chave);
-        benchmark::DoNotOptimize(ok);
+    // Verifications per CPU second of the calling thread, over at least kSegundosLimite of it.
+    auto porSegundoDeCpu = [] {
+        constexpr double kSegundosLimite = 1.0;
+        const double cpu0 = segundosCpuDaThread();
+        double feitas = 0, cpu = 0;
+        do {
+            int ok = 0;
+            for (const auto& it : itens) ok += secp256k1_ecdsa_verify(ctx, &it.assinatura, it.digest.data(), &it.chave);
+            benchmark::DoNotOptimize(ok);
+            feitas += static_cast<double>(itens.size());
+            cpu = segundosCpuDaThread() - cpu0;
+        } while (cpu < kSegundosLimite);
+        return feitas / cpu;
     };
-    Limite l;
-    auto t0 = Clock::now();
-    verificarTodos();
-    l.umNucleo = static_cast<double>(itens.size()) / std::chrono::duration<double>(Clock::now() - t0).count();
-
-    l.nucleos = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::thread> ts;
-    t0 = Clock::now();
-    for (unsigned i = 0; i < l.nucleos; ++i) ts.emplace_back(verificarTodos);
-    for (auto& t : ts) t.join();
-    l.todosNucleos =
-        static_cast<double>(itens.size()) * l.nucleos / std::chrono::duration<double>(Clock::now() - t0).count();
-    return l;
-}
-
-double segundosCpu() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return s(u.ru_utime) + s(u.ru_stime);
-}
-
-double segundosCpuDaThread() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    static const Limite limite = [&] {
+        Limite l;
+        l.umNucleo = porSegundoDeCpu();
+        l.nucleos = std::max(1u, std::thread::hardware_concurrency());
+        std::vector<double> taxas(l.nucleos);
+        std::vector<std::thread> ts;
+        for (unsigned i = 0; i < l.nucleos; ++i) ts.emplace_back([&, i] { taxas[i] = porSegundoDeCpu(); });
+        for (auto& t : ts) t.join();
+        for (double t : taxas) l.todosNucleos += t;
+        return l;
+    }();
+    return limite;
 }
 
 double mediana(std::vector<double> v) {
@@ -184,7 +194,7 @@ struct Amostras {
 };
 
 // Counters and the verdict, each ratio said plainly whether it meets the goal or not. A ratio is
-// taken per run (against the limit measured just before it), then the median.
+// taken per run (against the CPU-time limit), then the median.
 void relatar(benchmark::State& st, int clientes, const Amostras& a) {
     std::vector<double> r1, rN;
     for (std::size_t i = 0; i < a.porSegundo.size(); ++i) {
@@ -294,8 +304,8 @@ private:
     bool dada_ = false;
 };
 
-// Arg 0: the transport. 0 = the project's node client (libcurl), which drops the connection of
-// every accepted submission without reading its answer, so each one pays a new TCP connection;
+// Arg 0: the transport. 0 = the project's node client (libcurl), which drains each answer and
+// keeps its connections in a small pool of handles;
 // 1 = cpp-httplib keep-alive connections opened before the clock starts; 2 = the minimal
 // keep-alive client above, the cheapest honest client, so the cores go mostly to the node.
 // Arg 1: client threads, each with its own sender so nonces stay in order. The node answers a
@@ -315,7 +325,7 @@ void No_TransacoesAceitas(benchmark::State& st) {
     bool recusou = false;
     for (auto _ : st) {
         st.PauseTiming();
-        const Limite lim = medirLimite();  // before the node exists
+        const Limite lim = medirLimite();  // before the node exists (measured once)
         // A fresh node with its state on disk (WAL), funded senders, no log.
         node::Genesis g;
         for (int r = 0; r < clientes; ++r) g.Contas.push_back({p.remetentes[static_cast<std::size_t>(r)].endereco, 1000000000});

@@ -1,7 +1,7 @@
 // Unlocking a wallet beside the raw primitives it rests on, measured in the same run:
-// CarregarCarteira + MnemonicParaChavePrivada + address against raw scrypt(32768, 8, 1) + raw
-// PBKDF2-HMAC-SHA512; OpenSSL's scrypt against libsodium's on this machine; and the peak
-// memory of one unlock, measured in a fresh process.
+// CarregarCarteira + MnemonicParaChavePrivada + address against raw libsodium scrypt(32768, 8, 1)
+// (the wallet's own scrypt) + raw PBKDF2-HMAC-SHA512; OpenSSL's scrypt printed beside
+// libsodium's for reference; and the peak memory of one unlock, measured in a fresh process.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <sodium.h>
@@ -63,15 +63,11 @@ void Desbloqueio_Zorvan(benchmark::State& st) {
         benchmark::DoNotOptimize(endereco);
     }
 }
-// The raw side uses the scrypt the wallet itself is built with.
+// The raw side: libsodium's scrypt, the one the wallet uses, and OpenSSL's PBKDF2.
 void Desbloqueio_Bruto(benchmark::State& st) {
     unsigned char chave[32], semente[64];
     for (auto _ : st) {
-#if defined(ZORVAN_SCRYPT_SODIUM)
         scryptSodium(chave);
-#else
-        scryptOpenSSL(chave);
-#endif
         bench::Pbkdf2Bruto(semente);
         benchmark::DoNotOptimize(chave);
         benchmark::DoNotOptimize(semente);
@@ -114,7 +110,7 @@ int medirNoFilho(const std::string& modo) {
         benchmark::DoNotOptimize(e);
     } else {
         unsigned char chave[32];
-        scryptOpenSSL(chave);
+        scryptSodium(chave);
         benchmark::DoNotOptimize(chave);
     }
     std::printf("%ld\n", picoKiB() - antes);
@@ -162,17 +158,11 @@ int main(int argc, char** argv) {
 
     const double nosso = tempo("Desbloqueio_Zorvan"), bruto = tempo("Desbloqueio_Bruto");
     const double openssl = tempo("Scrypt_OpenSSL"), sodium = tempo("Scrypt_Sodium");
-    std::printf("\nscrypt da carteira: %s\n",
-#if defined(ZORVAN_SCRYPT_SODIUM)
-                "libsodium"
-#else
-                "OpenSSL"
-#endif
-    );
     if (nosso > 0 && bruto > 0)
-        std::printf("desbloqueio / (scrypt + PBKDF2 brutos):   %.3f   (alvo <= 1.05)\n", nosso / bruto);
+        std::printf("\ndesbloqueio / (scrypt libsodium + PBKDF2 brutos):   %.3f   (alvo <= 1.05)\n", nosso / bruto);
     if (openssl > 0 && sodium > 0)
-        std::printf("scrypt libsodium / scrypt OpenSSL:        %.3f   (trocar se < 0.85)\n", sodium / openssl);
+        std::printf("referencia: scrypt libsodium / scrypt OpenSSL:      %.3f   (libsodium %.1f ms, OpenSSL %.1f ms)\n",
+                    sodium / openssl, sodium, openssl);  // already in ms (the unit)
 
     const long pico = medirEmProcessoNovo(argv[0], "desbloqueio");
     const long picoScrypt = medirEmProcessoNovo(argv[0], "scrypt");

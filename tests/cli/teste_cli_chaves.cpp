@@ -1,9 +1,14 @@
 // zorvan-cli mnemonico, endereco, assinar, normalizar: exit codes, exact outputs, bad input.
 #include <gtest/gtest.h>
 
+#include <openssl/sha.h>
+#include <secp256k1.h>
+
+#include <set>
 #include <sstream>
 
 #include "cliente/desktop/wallet/chaves.h"
+#include "core/base/hexa.h"
 #include "suporte/suporte.h"
 
 namespace zorvan {
@@ -77,17 +82,40 @@ TEST(CliChaves, VetorPublicoPelaLinhaDeComando) {
     EXPECT_EQ(Cli({"endereco"}, std::string(kMnemonic) + "\nlixo\n").out, std::string(kEndereco) + "\n");
 }
 
+// The signature line is checked against libsecp256k1 and OpenSSL's SHA-256 used straight (not
+// through the wallet's code): valid for exactly this payload under the vector's key, low S.
+bool assinaturaValidaDireto(const std::string& payload, const std::string& linha) {
+    static secp256k1_context* const ctx = secp256k1_context_create(SECP256K1_CONTEXT_NONE);
+    if (linha.size() != 129 || linha.back() != '\n') return false;
+    auto pub = hexa::Decodificar(kEndereco);
+    auto sig = hexa::Decodificar(linha.substr(0, 128));
+    if (!pub || !sig) return false;
+    secp256k1_pubkey chave;
+    secp256k1_ecdsa_signature assinatura;
+    if (!secp256k1_ec_pubkey_parse(ctx, &chave, pub->data(), pub->size())) return false;
+    if (!secp256k1_ecdsa_signature_parse_compact(ctx, &assinatura, sig->data())) return false;
+    if (secp256k1_ecdsa_signature_normalize(ctx, nullptr, &assinatura)) return false;  // high S
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(payload.data()), payload.size(), digest);
+    return secp256k1_ecdsa_verify(ctx, &assinatura, digest, &chave) == 1;
+}
+
 TEST(CliChaves, AssinarPayloadVazioEPayloadComHifens) {
-    auto chave = wallet::MnemonicParaChavePrivada(kMnemonic);
-    ASSERT_TRUE(chave.ok());
-    auto vazio = Cli({"assinar", ""}, kMnemonic);
-    EXPECT_EQ(vazio.codigo, 0) << vazio.err;
-    EXPECT_EQ(vazio.out, wallet::AssinarTransacao(chave.valor, "") + "\n");
-    auto hifens = Cli({"assinar", "--", "--x"}, kMnemonic);
-    EXPECT_EQ(hifens.codigo, 0) << hifens.err;
-    EXPECT_EQ(hifens.out, wallet::AssinarTransacao(chave.valor, "--x") + "\n");
-    auto traco = Cli({"assinar", "-5"}, kMnemonic);
-    EXPECT_EQ(traco.out, wallet::AssinarTransacao(chave.valor, "-5") + "\n");
+    struct Caso {
+        std::vector<std::string> args;
+        std::string payload;  // what must have been signed
+    };
+    std::set<std::string> assinaturas;
+    for (const Caso& c : {Caso{{"assinar", ""}, ""}, Caso{{"assinar", "--", "--x"}, "--x"},
+                          Caso{{"assinar", "-5"}, "-5"}, Caso{{"assinar", "--", "-5"}, "-5"}}) {
+        auto r = Cli(c.args, kMnemonic);
+        EXPECT_EQ(r.codigo, 0) << c.payload << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(assinaturaValidaDireto(c.payload, r.out)) << "[" << c.payload << "] " << r.out;
+        EXPECT_FALSE(assinaturaValidaDireto(c.payload + " ", r.out)) << "[" << c.payload << "]";
+        assinaturas.insert(r.out);
+    }
+    EXPECT_EQ(assinaturas.size(), 3u) << "deterministic: the same payload twice, the same signature";
 
     EXPECT_EQ(Cli({"assinar"}, kMnemonic).codigo, 2);
     EXPECT_EQ(Cli({"assinar", "a", "b"}, kMnemonic).codigo, 2);

@@ -1,7 +1,6 @@
 // zorvan-cli tx-payload / tx-hash / tx-json: a transaction read from stdin through the codec.
 #include <gtest/gtest.h>
 
-#include "core/bloco/bloco_codec.h"
 #include "suporte/suporte.h"
 
 namespace zorvan::teste {
@@ -18,7 +17,8 @@ TEST(CliTransacao, PayloadHashEJson) {
 
     auto h = Cli({"tx-hash"}, kTx);
     EXPECT_EQ(h.codigo, 0);
-    EXPECT_EQ(h.out, bloco::CalcularHash(codec::Decodificar<bloco::Transacao>(kTx).valor) + "\n");
+    // SHA-256 of "1337:a:b:5:1:7:0:::0::sig" (payload, ":", signature), computed by hand with sha256sum.
+    EXPECT_EQ(h.out, "a3573a484dcb93ebe8088b2674d5092d04c7eb0872490063be5305271e2d94ad\n");
 
     auto j = Cli({"tx-json"}, R"({"tipo":255,"de":"a","contas_gravaveis":["x","y"],"gas_limit":2})");
     EXPECT_EQ(j.codigo, 0);

@@ -146,9 +146,13 @@ TEST(Codec, LimitesNumericosAceitos) {
 }
 
 TEST(Codec, TextoInvalidoEmUtf8NaoDerrubaOCodificador) {
-    Interno i{std::string("a\xff\xfe", 3), false};
-    std::string json = codec::Compacto(i);
-    EXPECT_NE(json.find("\"nome\""), std::string::npos);
+    // Each ill-formed byte becomes U+FFFD (EF BF BD); the record stays whole and reads back.
+    Interno i{std::string("a\xff\xfe", 3), true};
+    const std::string json = codec::Compacto(i);
+    EXPECT_EQ(json, "{\"nome\":\"a\xEF\xBF\xBD\xEF\xBF\xBD\",\"ativo\":true}");
+    auto volta = codec::Decodificar<Interno>(json);
+    ASSERT_TRUE(volta.ok()) << volta.erro.Mensagem();
+    EXPECT_EQ(volta.valor, (Interno{"a\xEF\xBF\xBD\xEF\xBF\xBD", true}));
 }
 
 TEST(Codec, EntradaProfundamenteAninhadaNaoDerruba) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -371,6 +372,30 @@ TEST_F(Rede, SubmissaoAceitaSoCom200EExplicaARecusa) {
     }
 }
 
+// An accepted submission's answer is read and ignored, so the next request goes over the same
+// connection (same client port) instead of opening a new one; a rejection's too.
+TEST(RedeConexao, SubmissaoAceitaDeixaAConexaoReutilizavel) {
+    NoFalso no(/*keepAlive=*/true);
+    std::mutex trava;
+    std::vector<int> portas;
+    int status = 200;
+    no.responder([&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> g(trava);
+        portas.push_back(req.remote_port);
+        res.status = status;
+        res.set_content(R"({"hash":"ab","de":"x","para":"y","valor":1,"nonce":0})", "application/json");
+    });
+    SetNodeURL(no.url());
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(EnviarTransacaoObjeto(TransacaoExemplo()));
+    status = 400;
+    EXPECT_EQ(EnviarTransacaoObjeto(TransacaoExemplo()).Mensagem(),
+              R"(rejeitada pelo nó: {"hash":"ab","de":"x","para":"y","valor":1,"nonce":0})");
+    SetNodeURL(kNodeURLPadrao);
+    std::lock_guard<std::mutex> g(trava);
+    ASSERT_EQ(portas.size(), 4u);
+    for (int p : portas) EXPECT_EQ(p, portas[0]) << "a new connection was opened";
+}
+
 TEST_F(Rede, TestarConexaoMedeSemMudarOEndereco) {
     no.responder(200, R"({"poh_tick":1})");
     const std::string antes = GetNodeURL();
@@ -390,8 +415,9 @@ TEST_F(Rede, TestarConexaoMedeSemMudarOEndereco) {
     SetNodeURL(antes);
 }
 
-// A body that never ends: whoever must read it stops at the size cap; whoever must not read it
-// (the connection test, a status error, an accepted submission) is done once the headers are in.
+// A body that never ends: whoever must read it stops at the size cap (an accepted submission
+// drains its answer up to the cap and still succeeds); whoever must not read it (the connection
+// test, a status error) is done once the headers are in.
 TEST_F(Rede, CorpoSemFimSoPesaAQuemPrecisaDele) {
     for (int status : {200, 500}) {
         SCOPED_TRACE(status);

@@ -89,8 +89,12 @@ TEST(Cadeia, EscalaDeLideresSegueOStake) {
     EXPECT_NEAR(vezes[a.endereco] / double(kSlots), 0.1, 0.02);
     EXPECT_NEAR(vezes[b.endereco] / double(kSlots), 0.2, 0.02);
     EXPECT_NEAR(vezes[c.endereco] / double(kSlots), 0.7, 0.02);
-    // The schedule is a function of the genesis and the height only.
-    EXPECT_EQ(cadeia->LiderDe(77), cadeia->LiderDe(77));
+    // The schedule is a function of the genesis and the height only: a second chain opened from
+    // the same genesis, with blocks sealed on the first meanwhile, names the same leaders.
+    ASSERT_FALSE(cadeia->SelarBloco(1).erro);
+    auto outra = abrir(g);
+    ASSERT_TRUE(outra);
+    for (std::uint64_t h : {1u, 2u, 77u, 1000u, 19999u}) EXPECT_EQ(outra->LiderDe(h), cadeia->LiderDe(h)) << h;
     auto l = cadeia->Lider();
     EXPECT_EQ(l.LiderAtual, cadeia->LiderDe(l.ProximaAltura));
     ASSERT_EQ(l.EscalaLideres.size(), 10u);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -207,71 +208,50 @@ TEST_F(NoTeste, TransferenciaAplicaNaHoraEConfirmaNoProximoBloco) {
 
 TEST_F(NoTeste, RecusasDizemOMotivoENaoMudamNada) {
     const Contas& c = contas();
-    // A signature with the high S of the same (r, s): valid ECDSA, refused by the low-S rule.
-    auto altoS = [](Transacao tx) {
-        static const std::uint8_t n[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xBA, 0xAE, 0xDC, 0xE6, 0xAF, 0x48,
-                                           0xA0, 0x3B, 0xBF, 0xD2, 0x5E, 0x8C, 0xD0, 0x36, 0x41, 0x41};
-        auto s = *hexa::Decodificar(tx.Assinatura.substr(64));
-        std::uint8_t r[32];
-        int emprestimo = 0;
-        for (int i = 31; i >= 0; --i) {
-            int d = n[i] - s[static_cast<std::size_t>(i)] - emprestimo;
-            emprestimo = d < 0;
-            r[i] = static_cast<std::uint8_t>(d + (emprestimo ? 256 : 0));
-        }
-        tx.Assinatura = tx.Assinatura.substr(0, 64) + hexa::Codificar(r, 32);
-        return tx;
-    };
-    auto valida = [&] { return Assinada(c.a, c.b.endereco, 1000, kTaxa, 0); };
-    auto reassinada = [&](Transacao tx) {
-        tx.Assinatura = wallet::AssinarTransacao(c.a.chave, bloco::PayloadAssinatura(tx));
-        return tx;
-    };
+    // Each case changes a valid transfer; most are signed again after the change, so only the
+    // changed rule can refuse them.
+    using Mudanca = std::function<void(Transacao&)>;
     struct Caso {
+        const char* nome;
+        Mudanca mudar;
+        bool reassinar;
+        std::string motivo;
+    };
+    const Caso tabela[] = {
+        {"chain id", [](Transacao& t) { t.ChainID = 1; }, true, "chain id invalido: esperado 1337"},
+        {"chain id zero", [](Transacao& t) { t.ChainID = 0; }, true, "chain id invalido: esperado 1337"},
+        {"tipo", [](Transacao& t) { t.Tipo = 2; }, true, "tipo de transacao nao suportado: 2"},
+        {"de fora da curva", [](Transacao& t) { t.De = "02" + std::string(64, '0'); }, false,
+         "endereco de origem invalido"},
+        {"para sem prefixo comprimido", [&](Transacao& t) { t.Para = "04" + c.b.endereco.substr(2); }, true,
+         "endereco de destino invalido"},
+        {"assinatura de outro conteudo", [](Transacao& t) { t.Valor += 1; }, false, "assinatura invalida"},
+        {"assinada por outra chave",
+         [&](Transacao& t) { t.Assinatura = wallet::AssinarTransacao(c.b.chave, bloco::PayloadAssinatura(t)); }, false,
+         "assinatura invalida"},
+        // The high S of the same (r, s): valid ECDSA, refused by the low-S rule.
+        {"s alto", [](Transacao& t) { t.Assinatura = t.Assinatura.substr(0, 64) + ComplementoS(t.Assinatura.substr(64)); },
+         false, "assinatura invalida"},
+        {"assinatura curta", [](Transacao& t) { t.Assinatura = t.Assinatura.substr(0, 126); }, false,
+         "assinatura invalida"},
+        {"nonce adiantado", [](Transacao& t) { t.Nonce = 3; }, true, "nonce invalido: esperado 0"},
+        {"taxa baixa", [](Transacao& t) { t.Taxa = kTaxa - 1; }, true, "taxa abaixo do minimo: 1000"},
+        {"valor mais taxa acima do saldo", [](Transacao& t) { t.Valor = kSaldoA - kTaxa + 1; }, true,
+         "saldo insuficiente"},
+        {"soma que transborda", [](Transacao& t) { t.Valor = UINT64_MAX - kTaxa + 1; }, true,  // wraps to 0
+         "saldo insuficiente"},
+    };
+    struct Pronto {
         const char* nome;
         Transacao tx;
         std::string motivo;
     };
-    std::vector<Caso> casos;
-    {
-        Transacao t = valida();
-        t.ChainID = 1;
-        casos.push_back({"chain id", reassinada(t), "chain id invalido: esperado 1337"});
-        t = valida();
-        t.ChainID = 0;
-        casos.push_back({"chain id zero", reassinada(t), "chain id invalido: esperado 1337"});
-        t = valida();
-        t.Tipo = 2;
-        casos.push_back({"tipo", reassinada(t), "tipo de transacao nao suportado: 2"});
-        t = valida();
-        t.De = "02" + std::string(64, '0');
-        casos.push_back({"de fora da curva", t, "endereco de origem invalido"});
-        t = valida();
-        t.Para = "04" + c.b.endereco.substr(2);
-        casos.push_back({"para sem prefixo comprimido", reassinada(t), "endereco de destino invalido"});
-        t = valida();
-        t.Valor += 1;  // changed after signing
-        casos.push_back({"assinatura de outro conteudo", t, "assinatura invalida"});
-        t = valida();
-        t.Assinatura = wallet::AssinarTransacao(c.b.chave, bloco::PayloadAssinatura(t));
-        casos.push_back({"assinada por outra chave", t, "assinatura invalida"});
-        casos.push_back({"s alto", altoS(valida()), "assinatura invalida"});
-        t = valida();
-        t.Assinatura = t.Assinatura.substr(0, 126);
-        casos.push_back({"assinatura curta", t, "assinatura invalida"});
-        t = valida();
-        t.Nonce = 3;
-        casos.push_back({"nonce adiantado", reassinada(t), "nonce invalido: esperado 0"});
-        t = valida();
-        t.Taxa = kTaxa - 1;
-        casos.push_back({"taxa baixa", reassinada(t), "taxa abaixo do minimo: 1000"});
-        t = valida();
-        t.Valor = kSaldoA - kTaxa + 1;
-        casos.push_back({"valor mais taxa acima do saldo", reassinada(t), "saldo insuficiente"});
-        t = valida();
-        t.Valor = UINT64_MAX - kTaxa + 1;  // valor + taxa wraps to 0
-        casos.push_back({"soma que transborda", reassinada(t), "saldo insuficiente"});
+    std::vector<Pronto> casos;
+    for (const Caso& caso : tabela) {
+        Transacao t = Assinada(c.a, c.b.endereco, 1000, kTaxa, 0);
+        caso.mudar(t);
+        if (caso.reassinar) t.Assinatura = wallet::AssinarTransacao(c.a.chave, bloco::PayloadAssinatura(t));
+        casos.push_back({caso.nome, std::move(t), caso.motivo});
     }
     for (const auto& caso : casos) {
         Erro e = network::EnviarTransacaoObjeto(caso.tx);

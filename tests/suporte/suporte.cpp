@@ -15,6 +15,8 @@
 
 extern char** environ;
 
+#include "core/base/hexa.h"
+
 namespace zorvan::teste {
 namespace fs = std::filesystem;
 
@@ -124,6 +126,20 @@ std::string LerArquivo(const fs::path& p) {
 void EscreverArquivo(const fs::path& p, const std::string& conteudo) {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f << conteudo;
+}
+
+std::string ComplementoS(const std::string& sHex) {
+    static const auto n = *hexa::Decodificar("fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364141");
+    const auto s = *hexa::Decodificar(sHex);
+    std::vector<std::uint8_t> d(32);
+    int emprestimo = 0;
+    for (int i = 31; i >= 0; --i) {
+        const auto k = static_cast<std::size_t>(i);
+        const int v = n[k] - s[k] - emprestimo;
+        emprestimo = v < 0;
+        d[k] = static_cast<std::uint8_t>(v + (emprestimo ? 256 : 0));
+    }
+    return hexa::Codificar(d);
 }
 
 }  // namespace zorvan::teste

@@ -42,6 +42,10 @@ inline Saida Cli(const std::vector<std::string>& args, const std::string& entrad
     return Executar(ZORVAN_CLI_BIN, args, entrada);
 }
 
+// n - s, with n the order of secp256k1, for the 64 hexadecimal characters of a signature's s:
+// the high-S twin of a valid signature (same r), which the low-S rule must refuse.
+std::string ComplementoS(const std::string& sHex);
+
 std::string LerArquivo(const std::filesystem::path& p);
 void EscreverArquivo(const std::filesystem::path& p, const std::string& conteudo);
 

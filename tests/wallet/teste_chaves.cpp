@@ -14,6 +14,7 @@
 #include "cliente/desktop/wallet/transferencia.h"
 #include "core/base/hexa.h"
 #include "core/base/sha256.h"
+#include "suporte/suporte.h"
 
 namespace zorvan::wallet::interno {
 extern const char kPalavrasPortugues[];
@@ -53,19 +54,6 @@ std::string mnemonicDe(const std::vector<std::uint8_t>& entropia) {
     return std::string(m.vista());
 }
 
-// n - s for a 32-byte big-endian s: the high-S twin of a signature.
-std::string complementoS(const std::string& sHex) {
-    auto n = *hexa::Decodificar(kOrdem);
-    auto s = *hexa::Decodificar(sHex);
-    std::vector<std::uint8_t> d(32);
-    int emprestimo = 0;
-    for (int i = 31; i >= 0; --i) {
-        int v = n[i] - s[i] - emprestimo;
-        emprestimo = v < 0;
-        d[i] = static_cast<std::uint8_t>(v + (emprestimo ? 256 : 0));
-    }
-    return hexa::Codificar(d);
-}
 
 TEST(ListaPalavras, EhAListaPortuguesaCompiladaComOHashConhecido) {
     EXPECT_EQ(Sha256Hex(interno::kPalavrasPortugues), kHashLista);
@@ -287,7 +275,7 @@ TEST(Assinatura, VerificacaoRecusaAdulteracoes) {
     rAlterado[5] = rAlterado[5] == '0' ? '1' : '0';
     std::string sAlterado = boa;
     sAlterado[100] = sAlterado[100] == '0' ? '1' : '0';
-    const std::string sAlto = boa.substr(0, 64) + complementoS(boa.substr(64));
+    const std::string sAlto = boa.substr(0, 64) + teste::ComplementoS(boa.substr(64));
     ASSERT_GT(sAlto.substr(64), kMeiaOrdem);
 
     struct Caso {

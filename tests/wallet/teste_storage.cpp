@@ -262,12 +262,6 @@ TEST_F(Storage, CadaErroDeLeituraTemSuaMensagem) {
          "ciphertext corrompido"},
         {"nonce de 16 bytes", v2([](V2& v) { v.tamanhoNonce = 16; }), "nonce invalido: "},
         {"nonce vazio", v2([](V2& v) { v.campos = {{"nonce", ""}}; }), "nonce invalido: "},
-        {"n 1000", v2([](V2& v) { v.campos = {{"n", 1000}}; }), "erro na chave scrypt: "},
-        {"n 1", v2([](V2& v) { v.campos = {{"n", 1}}; }), "erro na chave scrypt: "},
-        {"hostil: n 2^24, r 8, p 2^20", v2([](V2& v) { v.campos = {{"n", 1 << 24}, {"r", 8}, {"p", 1 << 20}}; }),
-         "erro na chave scrypt: "},
-        {"hostil: so memoria, n 2^24 r 8", v2([](V2& v) { v.campos = {{"n", 1 << 24}, {"r", 8}}; }),
-         "erro na chave scrypt: "},
         {"senha errada", v2([](V2& v) { v.senha = "outra"; }), "senha incorreta"},
         {"selo adulterado", v2([](V2& v) { v.campos = {{"ciphertext", "00112233445566778899aabbccddeeff00"}}; }),
          "senha incorreta"},
@@ -287,27 +281,6 @@ TEST_F(Storage, CadaErroDeLeituraTemSuaMensagem) {
     }
 }
 
-TEST_F(Storage, ParametrosHostisSaoRecusadosAntesDeDerivar) {
-    // The refusal names our own bound: the primitive was never asked to allocate or spin.
-    struct Caso {
-        nlohmann::ordered_json campos;
-        const char* motivo;
-    } casos[] = {
-        {{{"n", 1 << 24}, {"r", 8}, {"p", 1 << 20}}, "p acima do limite"},
-        {{{"n", 1 << 24}, {"r", 8}}, "memoria ou tempo demais"},
-        {{{"n", 2}, {"r", 1 << 20}, {"p", 16}}, "memoria ou tempo demais"},
-        {{{"n", 1000}}, "potencia de dois"},
-    };
-    for (const auto& c : casos) {
-        V2 v;
-        v.campos = c.campos;
-        EscreverArquivo("carteira_h.dat", v.documento());
-        const std::string obtido = carregar("carteira_h.dat", v.senha);
-        EXPECT_THAT(obtido, StartsWith("ERRO erro na chave scrypt: ")) << c.campos.dump();
-        EXPECT_THAT(obtido, HasSubstr(c.motivo)) << c.campos.dump();
-    }
-}
-
 TEST_F(Storage, ArquivoQueNaoSeLeEhCarteiraNaoEncontrada) {
     EXPECT_THAT(carregar("carteira_nada.dat", "x"),
                 StartsWith("ERRO carteira nao encontrada: " + (pastaCarteiras() / "carteira_nada.dat").string()));
@@ -318,20 +291,50 @@ TEST_F(Storage, ArquivoQueNaoSeLeEhCarteiraNaoEncontrada) {
     EXPECT_THAT(carregar("carteira_grande.dat", "x"), StartsWith("ERRO carteira nao encontrada: "));
 }
 
-TEST(ParametrosScrypt, LimitesDeMemoriaTempoEForma) {
+// The bounds on the scrypt parameters, one table checked twice: straight, and through a wallet
+// file, where a refusal must come before any derivation (scrypt takes no memory cap of its own),
+// so its message names our bound, and an accepted cheap set opens the file.
+TEST_F(Storage, LimitesDoScryptDiretoEPeloArquivo) {
     struct Caso {
         std::uint64_t n, r, p;
-        bool aceito;
+        const char* motivo;  // nullptr: accepted
+        bool pelaCarteira;   // also through a file (n 0 there means the default; big ones cost seconds)
     } casos[] = {
-        {32768, 8, 1, true},        {2, 1, 1, true},           {1u << 20, 8, 1, true},
-        {1u << 15, 8, 16, true},    {1u << 21, 8, 1, false},   {1u << 20, 8, 2, false},
-        {1u << 24, 8, 1u << 20, false}, {0, 8, 1, false},      {1, 8, 1, false},
-        {1000, 8, 1, false},        {32768, 8, 17, false},     {1ull << 62, 1ull << 62, 16, false},
-        {2, 1ull << 40, 1, false},
+        {32768, 8, 1, nullptr, true},
+        {2, 1, 1, nullptr, true},
+        {1u << 20, 8, 1, nullptr, false},
+        {1u << 15, 8, 16, nullptr, false},
+        {0, 8, 1, "potencia de dois", false},
+        {1, 8, 1, "potencia de dois", true},
+        {1000, 8, 1, "potencia de dois", true},
+        {32768, 8, 17, "p acima do limite", true},
+        {1u << 24, 8, 1u << 20, "p acima do limite", true},
+        {1u << 21, 8, 1, "memoria ou tempo demais", true},
+        {1u << 20, 8, 2, "memoria ou tempo demais", true},
+        {1u << 24, 8, 1, "memoria ou tempo demais", true},
+        {2, 1u << 20, 16, "memoria ou tempo demais", true},
+        {2, 1ull << 40, 1, "memoria ou tempo demais", true},
+        {1ull << 62, 1ull << 62, 16, "memoria ou tempo demais", true},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(interno::validarParametrosScrypt(c.n, c.r, c.p).ok(), c.aceito) << c.n << " " << c.r << " " << c.p;
-    EXPECT_THAT(interno::validarParametrosScrypt(1000, 8, 1).Mensagem(), HasSubstr("potencia de dois"));
+    for (const auto& c : casos) {
+        const std::string rotulo = std::to_string(c.n) + " " + std::to_string(c.r) + " " + std::to_string(c.p);
+        const Erro direto = interno::validarParametrosScrypt(c.n, c.r, c.p);
+        if (c.motivo == nullptr) EXPECT_TRUE(direto.ok()) << rotulo << ": " << direto.Mensagem();
+        else EXPECT_THAT(direto.Mensagem(), HasSubstr(c.motivo)) << rotulo;
+        if (!c.pelaCarteira) continue;
+
+        V2 v;
+        if (c.motivo == nullptr) v.n = c.n, v.r = c.r, v.p = c.p;  // sealed under these parameters
+        else v.campos = {{"n", c.n}, {"r", c.r}, {"p", c.p}};
+        EscreverArquivo("carteira_h.dat", v.documento());
+        const std::string obtido = carregar("carteira_h.dat", v.senha);
+        if (c.motivo == nullptr) {
+            EXPECT_EQ(obtido, kMnemonic) << rotulo;
+        } else {
+            EXPECT_THAT(obtido, StartsWith("ERRO erro na chave scrypt: ")) << rotulo;
+            EXPECT_THAT(obtido, HasSubstr(c.motivo)) << rotulo;
+        }
+    }
 }
 
 // ---- folders, references and listing --------------------------------------------------------

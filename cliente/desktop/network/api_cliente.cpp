@@ -127,8 +127,9 @@ private:
 // One exchange.
 
 // When the body of the final response is read; otherwise the transfer stops once its headers
-// are in, and the connection is dropped rather than drained.
-enum class LerCorpo { Nunca, So200, Sempre, ExcetoSe200 };
+// are in, and the connection is dropped rather than drained. DrenaSe200 reads every body (so
+// the connection can serve the next request) but keeps it only when the status is not 200.
+enum class LerCorpo { Nunca, So200, Sempre, DrenaSe200 };
 
 struct Pedido {
     const char* metodo = "GET";
@@ -154,6 +155,7 @@ struct Transferencia {
     bool final = false;  // the headers of the response that answers the request are in
     bool paradaDeProposito = false;
     bool excedeuLimite = false;
+    std::size_t lidos = 0;  // body bytes received, kept or not
     std::string corpo;
 
     bool querCorpo() const {
@@ -161,10 +163,11 @@ struct Transferencia {
             case LerCorpo::Nunca: return false;
             case LerCorpo::So200: return statusAtual == 200;
             case LerCorpo::Sempre: return true;
-            case LerCorpo::ExcetoSe200: return statusAtual != 200;
+            case LerCorpo::DrenaSe200: return true;
         }
         return false;
     }
+    bool guardaCorpo() const { return !(lerCorpo == LerCorpo::DrenaSe200 && statusAtual == 200); }
 
     void marcarFinal() {
         final = true;
@@ -216,11 +219,13 @@ std::size_t aoCorpo(char* dados, std::size_t tamanho, std::size_t n, void* usuar
         t->paradaDeProposito = true;
         return 0;
     }
-    if (total > kLimiteCorpo - t->corpo.size()) {
+    // Drained bodies count too: a node cannot keep the client reading forever.
+    if (total > kLimiteCorpo - t->lidos) {
         t->excedeuLimite = true;
         return 0;
     }
-    t->corpo.append(dados, total);
+    t->lidos += total;
+    if (t->guardaCorpo()) t->corpo.append(dados, total);
     return total;
 }
 
@@ -447,7 +452,9 @@ Resultado<std::vector<bloco::TransacaoHistorico>> ObterHistorico(std::string_vie
 
 Erro EnviarTransacaoObjeto(const bloco::Transacao& tx) {
     const std::string no = GetNodeURL();
-    auto r = executar(Pedido{"POST", no + "/transacao", codec::Compacto(tx), LerCorpo::ExcetoSe200});
+    // An accepted submission's answer is read and ignored: a connection whose answer was left
+    // unread cannot serve the next request, and a new one costs a TCP handshake every time.
+    auto r = executar(Pedido{"POST", no + "/transacao", codec::Compacto(tx), LerCorpo::DrenaSe200});
     if (r.erro) return Erro::Envolvendo(fmt::format("erro de conexão com o nó ({}): ", no), r.erro);
     if (r.valor.status == 200) return {};
     // A failure while reading the rejection is ignored: whatever arrived is the reason.

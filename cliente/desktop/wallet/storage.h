@@ -14,8 +14,7 @@
 namespace zorvan::wallet {
 
 // The wallet folder: "<config>/kuvra_wallet" (created 0700), else "$FILESDIR/kuvra_wallet",
-// else ".". The configuration folder is AppData on Windows, elsewhere $XDG_CONFIG_HOME or
-// $HOME/.config.
+// else ".". The configuration folder is $XDG_CONFIG_HOME, else $HOME/.config.
 std::string ObterDiretorioCarteiras();
 
 // The path of the file `nome` in the wallet folder (the bare name when that folder is ".").
@@ -90,11 +89,10 @@ std::string caminhoContatos();
 // Bounds on the scrypt parameters read from a wallet file, so a hostile or damaged file cannot
 // exhaust memory or time: N a power of two above 1, 1 <= p <= kScryptPMaximo, and
 // 128·r·N·p at most kScryptMemoriaMaxima (one derivation at most about 1 GiB of work; the
-// memory, 128·r·N, never more than that). kScryptMaxmem, the bound handed to the primitive,
-// also covers its small extra buffers.
+// memory, 128·r·N, never more than that). The scrypt primitive takes no cap of its own, so no
+// derivation may start before these pass.
 inline constexpr std::uint64_t kScryptMemoriaMaxima = std::uint64_t{1} << 30;
 inline constexpr std::uint64_t kScryptPMaximo = 16;
-inline constexpr std::uint64_t kScryptMaxmem = kScryptMemoriaMaxima + (std::uint64_t{1} << 20);
 // Empty when the parameters are acceptable; otherwise why not (lower-case, no accents).
 Erro validarParametrosScrypt(std::uint64_t n, std::uint64_t r, std::uint64_t p);
 

@@ -342,7 +342,6 @@ void No_TransacoesAceitas(benchmark::State& st) {
         op.dados = std::string(pasta) + "/dados";
         op.genesis = arquivoGenesis;
         op.faucet = false;
-        op.threads = static_cast<std::size_t>(clientes) + 8;  // a worker per open connection, and spares
         auto no = node::No::Criar(op);
         if (no.erro) return st.SkipWithError(no.erro.Mensagem().c_str());
         auto porta = no.valor->Ligar();

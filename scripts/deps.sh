@@ -4,7 +4,7 @@ set -euo pipefail
 pacotes=(
   g++ cmake ninja-build ccache pkg-config
   libssl-dev libsecp256k1-dev libcurl4-openssl-dev nlohmann-json3-dev libfmt-dev libicu-dev
-  libcpp-httplib-dev libsqlite3-dev libsodium-dev
+  libcpp-httplib-dev libsqlite3-dev libsodium-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 faltam=()

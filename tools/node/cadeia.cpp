@@ -109,8 +109,8 @@ void Cadeia::gravar() {
             avisarFalha = aoFalhar_;
         }
         l.unlock();
-        if (avisarFalha) avisarFalha(e);
         for (auto& aviso : lote.avisos) aviso(e);
+        if (avisarFalha) avisarFalha(e);
         l.lock();
     }
 }

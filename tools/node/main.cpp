@@ -1,5 +1,6 @@
 // zorvan-node: the local development node.
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <charconv>
@@ -89,6 +90,12 @@ int main(int argc, char** argv) {
     sigaddset(&sinais, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
+    // Each open connection takes a descriptor: use all the system allows.
+    rlimit descritores{};
+    if (::getrlimit(RLIMIT_NOFILE, &descritores) == 0 && descritores.rlim_cur < descritores.rlim_max) {
+        descritores.rlim_cur = descritores.rlim_max;
+        (void)::setrlimit(RLIMIT_NOFILE, &descritores);
+    }
     // A file size limit then fails the write, which the node reports, instead of killing it.
     ::signal(SIGXFSZ, SIG_IGN);
 
@@ -122,8 +129,8 @@ int main(int argc, char** argv) {
         ptr->Parar();
     });
     ptr->Servir();
-    // The server may also stop on its own (its accept loop gives up on some errors): the
-    // watcher is then still waiting for a signal, so send it one rather than wait forever.
+    // The server may also stop without a signal (a storage failure stops it): the watcher is
+    // then still waiting for one, so send it one rather than wait forever.
     const bool inesperado = !sinalRecebido;
     const zorvan::Erro falha = ptr->FalhaDeGravacao();
     if (inesperado) {

@@ -1,11 +1,9 @@
 #include "tools/node/no.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
+#include <algorithm>
 #include <ctime>
 #include <fstream>
-#include <regex>
+#include <future>
 #include <sstream>
 
 #include "cliente/desktop/wallet/transferencia.h"
@@ -21,14 +19,31 @@ constexpr int kValidadoresGerados = 3;
 const char* kTipoJson = "application/json";
 const char* kTipoTexto = "text/plain; charset=utf-8";
 
-void responderJson(httplib::Response& res, const std::string& corpo) {
-    res.status = 200;
-    res.set_content(corpo, kTipoJson);
+RespostaHttp json(std::string corpo) { return {200, kTipoJson, std::move(corpo), {}}; }
+
+RespostaHttp erro(int status, std::string motivo) { return {status, kTipoTexto, std::move(motivo), {}}; }
+
+// The text after `prefixo` when `caminho` is the prefix and one non-empty segment.
+std::optional<std::string_view> segmento(std::string_view caminho, std::string_view prefixo) {
+    if (caminho.size() <= prefixo.size() || caminho.substr(0, prefixo.size()) != prefixo) return std::nullopt;
+    std::string_view resto = caminho.substr(prefixo.size());
+    if (resto.find('/') != std::string_view::npos) return std::nullopt;
+    return resto;
 }
 
-void responderErro(httplib::Response& res, int status, const std::string& motivo) {
-    res.status = status;
-    res.set_content(motivo, kTipoTexto);
+bool alturaValida(std::string_view s) {
+    return !s.empty() && s.size() <= 19 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The methods a known path answers to; empty for an unknown path.
+std::string metodosDe(std::string_view c) {
+    if (c == "/transacao") return "POST";
+    if (c == "/faucet") return "GET, POST";
+    if (c == "/info" || c == "/taxa" || c == "/estatisticas" || c == "/pos/lider" || c == "/pos/validadores" ||
+        segmento(c, "/conta/") || segmento(c, "/historico/"))
+        return "GET";
+    if (auto a = segmento(c, "/bloco/"); a && alturaValida(*a)) return "GET";
+    return {};
 }
 
 // "application/json", parameters such as "; charset=utf-8" allowed, any letter case.
@@ -56,20 +71,13 @@ No::~No() {
     Parar();
     if (!encerrado_) (void)Encerrar();
     if (cadeia_) cadeia_->AoFalhar({});
-    std::thread parada;
-    {
-        std::lock_guard<std::mutex> l(produtorMu_);
-        parada = std::move(parada_);
-    }
-    if (parada.joinable()) parada.join();
 }
 
 // Called once, by the ledger's writer: every answer from now on would describe a state the disk
 // does not hold, so the node refuses them all and stops.
 void No::pararPorFalha(const Erro& e) {
     if (opcoes_.log) opcoes_.log("zorvan-node: falha ao gravar o estado; o no vai parar: " + e.Mensagem());
-    std::lock_guard<std::mutex> l(produtorMu_);
-    if (!parada_.joinable()) parada_ = std::thread([this] { Parar(); });
+    Parar();
 }
 
 Resultado<std::unique_ptr<No>> No::Criar(const OpcoesNo& opcoes) {
@@ -140,171 +148,124 @@ Resultado<std::unique_ptr<No>> No::Criar(const OpcoesNo& opcoes) {
     no->poh_ = std::make_unique<RelogioPoH>(inicio, m.tick);
     no->cadeia_->LigarPoH(no->poh_.get());
 
-    no->http_ = std::make_unique<httplib::Server>();
-    no->rotas();
+    std::size_t trabalhadores = opcoes.threads;
+    if (trabalhadores == 0) trabalhadores = std::max(2u, std::thread::hardware_concurrency());
+    no->http_ = std::make_unique<ServidorHttp>(
+        [p = no.get()](PedidoHttp&& pedido, Responder r) { p->tratar(std::move(pedido), std::move(r)); }, trabalhadores,
+        opcoes.limites);
     return {std::move(no), {}};
 }
 
-void No::rotas() {
-    auto& s = *http_;
-    const std::size_t threads = opcoes_.threads;
-    s.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    s.set_payload_max_length(kCorpoMaximo);
-    s.set_keep_alive_max_count(100000);
-    // Headers and body go out in separate writes: without this each answer waits for a
-    // delayed ACK.
-    s.set_tcp_nodelay(true);
-    // An idle keep-alive connection holds a worker; stopping waits for the workers.
-    s.set_keep_alive_timeout(1);
-    // The listening socket is remembered so Ligar can lengthen its queue (see there).
-    s.set_socket_options([this](int fd) {
-        httplib::default_socket_options(fd);
-        socketEscuta_ = fd;
-    });
-
-    s.set_pre_routing_handler([this](const httplib::Request&, httplib::Response& res) {
-        Erro e = cadeia_->Falha();
-        if (!e) return httplib::Server::HandlerResponse::Unhandled;
-        responderErro(res, 500, "erro interno: " + e.Mensagem());
-        return httplib::Server::HandlerResponse::Handled;
-    });
-
-    s.Get("/info", [this](const httplib::Request&, httplib::Response& res) {
-        responderJson(res, codec::Compacto(cadeia_->Info()));
-    });
-    s.Get("/taxa", [this](const httplib::Request&, httplib::Response& res) {
-        responderJson(res, codec::Compacto(network::RespostaTaxa{cadeia_->TaxaMinima()}));
-    });
-    s.Get("/estatisticas", [this](const httplib::Request&, httplib::Response& res) {
-        responderJson(res, codec::Compacto(cadeia_->Estatisticas()));
-    });
-    s.Get("/pos/lider", [this](const httplib::Request&, httplib::Response& res) {
-        responderJson(res, codec::Compacto(cadeia_->Lider()));
-    });
-    s.Get("/pos/validadores", [this](const httplib::Request&, httplib::Response& res) {
-        responderJson(res, codec::Compacto(network::RespostaValidadores{cadeia_->Validadores()}));
-    });
-    s.Get("/conta/([^/]+)", [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string endereco = req.matches[1];
-        if (!wallet::EnderecoValido(endereco)) return responderErro(res, 400, "endereco invalido");
-        responderJson(res, codec::Compacto(cadeia_->Conta(endereco)));
-    });
-    s.Get("/historico/([^/]+)", [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string endereco = req.matches[1];
-        if (!wallet::EnderecoValido(endereco)) return responderErro(res, 400, "endereco invalido");
-        auto h = cadeia_->Historico(endereco);
-        if (h.erro) return responderErro(res, 500, "erro interno: " + h.erro.Mensagem());
-        responderJson(res, codec::Compacto(h.valor));
-    });
-    s.Get(R"(/bloco/(\d{1,19}))", [this](const httplib::Request& req, httplib::Response& res) {
-        std::uint64_t altura = std::stoull(req.matches[1]);
-        auto b = cadeia_->ObterBloco(altura);
-        if (b.erro) return responderErro(res, 500, "erro interno: " + b.erro.Mensagem());
-        if (!b.valor) return responderErro(res, 404, "bloco nao encontrado");
-        responderJson(res, codec::Compacto(*b.valor));
-    });
-    s.Get("/faucet", [this](const httplib::Request&, httplib::Response& res) {
-        if (!faucet_) return responderErro(res, 404, "faucet desativado");
-        responderJson(res, codec::Compacto(cadeia_->Conta(faucet_->endereco)));
-    });
-
-    s.Post("/transacao", [this](const httplib::Request& req, httplib::Response& res) {
-        if (!ehJson(req.get_header_value("Content-Type")))
-            return responderErro(res, 415, "tipo de conteudo deve ser application/json");
-        auto tx = codec::Decodificar<bloco::Transacao>(req.body, codec::Raiz::ExigeValor);
-        if (tx.erro) {
-            if (opcoes_.log) opcoes_.log("transacao rejeitada: " + tx.erro.Mensagem());
-            return responderErro(res, 400, tx.erro.Mensagem());
+// Runs on the server's loop: answers from memory at once, and hands whatever verifies a
+// signature or reads the disk to a worker thread.
+void No::tratar(PedidoHttp&& p, Responder responder) {
+    if (Erro e = cadeia_->Falha()) return responder(erro(500, "erro interno: " + e.Mensagem()));
+    const std::string_view c = p.caminho;
+    const std::string permitidos = metodosDe(c);
+    const bool consulta = p.metodo == "GET" || p.metodo == "HEAD";
+    if (permitidos.empty()) return responder(erro(404, "caminho desconhecido: " + p.caminho));
+    if (consulta && permitidos != "POST") {
+        if (c == "/info") return responder(json(codec::Compacto(cadeia_->Info())));
+        if (c == "/taxa") return responder(json(codec::Compacto(network::RespostaTaxa{cadeia_->TaxaMinima()})));
+        if (c == "/estatisticas") return responder(json(codec::Compacto(cadeia_->Estatisticas())));
+        if (c == "/pos/lider") return responder(json(codec::Compacto(cadeia_->Lider())));
+        if (c == "/pos/validadores")
+            return responder(json(codec::Compacto(network::RespostaValidadores{cadeia_->Validadores()})));
+        if (c == "/faucet") {
+            if (!faucet_) return responder(erro(404, "faucet desativado"));
+            return responder(json(codec::Compacto(cadeia_->Conta(faucet_->endereco))));
         }
-        Veredito v = cadeia_->Submeter(tx.valor);
-        if (!v.aceita()) return responderErro(res, v.status, v.motivo);
-        responderJson(res, codec::Compacto(ReciboTransacao{v.hash, tx.valor.De, tx.valor.Para, tx.valor.Valor,
-                                                          tx.valor.Nonce}));
-    });
-    s.Post("/faucet", [this](const httplib::Request& req, httplib::Response& res) {
-        if (!faucet_) return responderErro(res, 404, "faucet desativado");
-        if (!ehJson(req.get_header_value("Content-Type")))
-            return responderErro(res, 415, "tipo de conteudo deve ser application/json");
-        auto pedido = codec::Decodificar<PedidoFaucet>(req.body, codec::Raiz::ExigeValor);
-        if (pedido.erro) return responderErro(res, 400, pedido.erro.Mensagem());
-        ResultadoFaucet r = Faucet(pedido.valor);
-        if (!r.veredito.aceita()) return responderErro(res, r.veredito.status, r.veredito.motivo);
-        responderJson(res, codec::Compacto(r.resposta));
-    });
-
-    // Everything else: a known path with another method, or an unknown path.
-    static const std::regex conhecidas(
-        R"(/info|/taxa|/estatisticas|/pos/lider|/pos/validadores|/conta/[^/]+|/historico/[^/]+|/bloco/\d{1,19}|/transacao|/faucet)");
-    auto resto = [](const httplib::Request& req, httplib::Response& res) {
-        if (std::regex_match(req.path, conhecidas)) {
-            res.set_header("Allow", req.path == "/transacao" ? "POST" : req.path == "/faucet" ? "GET, POST" : "GET");
-            return responderErro(res, 405, "metodo nao permitido: " + req.method);
+        if (auto e = segmento(c, "/conta/")) {
+            if (!wallet::EnderecoValido(*e)) return responder(erro(400, "endereco invalido"));
+            return responder(json(codec::Compacto(cadeia_->Conta(*e))));
         }
-        responderErro(res, 404, "caminho desconhecido: " + req.path);
-    };
-    s.Get(".*", resto);
-    s.Post(".*", resto);
-    s.Put(".*", resto);
-    s.Patch(".*", resto);
-    s.Delete(".*", resto);
-    s.Options(".*", resto);
-
-    s.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        switch (res.status) {
-            case 404: return responderErro(res, 404, "caminho desconhecido: " + req.path);
-            case 413: return responderErro(res, 413, "corpo excede 64 KiB");
-            case 400: return responderErro(res, 400, "requisicao invalida");
-            default: return responderErro(res, res.status, "erro HTTP " + std::to_string(res.status));
+        if (auto e = segmento(c, "/historico/")) {
+            if (!wallet::EnderecoValido(*e)) return responder(erro(400, "endereco invalido"));
+            return http_->EmTrabalhador([this, endereco = std::string(*e), responder = std::move(responder)] {
+                auto h = cadeia_->Historico(endereco);
+                if (h.erro) return responder(erro(500, "erro interno: " + h.erro.Mensagem()));
+                responder(json(codec::Compacto(h.valor)));
+            });
         }
-    });
-    s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        responderErro(res, 500, "erro interno");
+        const std::uint64_t altura = std::stoull(std::string(*segmento(c, "/bloco/")));
+        return http_->EmTrabalhador([this, altura, responder = std::move(responder)] {
+            auto b = cadeia_->ObterBloco(altura);
+            if (b.erro) return responder(erro(500, "erro interno: " + b.erro.Mensagem()));
+            if (!b.valor) return responder(erro(404, "bloco nao encontrado"));
+            responder(json(codec::Compacto(*b.valor)));
+        });
+    }
+    if (p.metodo == "POST" && c == "/transacao") {
+        if (!ehJson(p.tipo)) return responder(erro(415, "tipo de conteudo deve ser application/json"));
+        return http_->EmTrabalhador([this, corpo = std::move(p.corpo), responder = std::move(responder)]() mutable {
+            submeter(std::move(corpo), std::move(responder));
+        });
+    }
+    if (p.metodo == "POST" && c == "/faucet") {
+        if (!faucet_) return responder(erro(404, "faucet desativado"));
+        if (!ehJson(p.tipo)) return responder(erro(415, "tipo de conteudo deve ser application/json"));
+        return http_->EmTrabalhador([this, corpo = std::move(p.corpo), responder = std::move(responder)] {
+            auto pedido = codec::Decodificar<PedidoFaucet>(corpo, codec::Raiz::ExigeValor);
+            if (pedido.erro) return responder(erro(400, pedido.erro.Mensagem()));
+            FaucetAssincrono(pedido.valor, [responder](ResultadoFaucet r) {
+                if (!r.veredito.aceita()) return responder(erro(r.veredito.status, r.veredito.motivo));
+                responder(json(codec::Compacto(r.resposta)));
+            });
+        });
+    }
+    RespostaHttp r = erro(405, "metodo nao permitido: " + p.metodo);
+    r.permitidos = permitidos;
+    responder(std::move(r));
+}
+
+// On a worker thread: decoding and verifying take the time; the answer leaves once stored.
+void No::submeter(std::string corpo, Responder responder) {
+    auto tx = codec::Decodificar<bloco::Transacao>(corpo, codec::Raiz::ExigeValor);
+    if (tx.erro) {
+        if (opcoes_.log) opcoes_.log("transacao rejeitada: " + tx.erro.Mensagem());
+        return responder(erro(400, tx.erro.Mensagem()));
+    }
+    // The receipt's fields are taken before the call: the transaction is still being read by it.
+    ReciboTransacao recibo{{}, tx.valor.De, tx.valor.Para, tx.valor.Valor, tx.valor.Nonce};
+    cadeia_->SubmeterAssincrono(tx.valor, [recibo = std::move(recibo), responder = std::move(responder)](Veredito v) mutable {
+        if (!v.aceita()) return responder(erro(v.status, v.motivo));
+        recibo.Hash = v.hash;
+        responder(json(codec::Compacto(recibo)));
     });
 }
 
 ResultadoFaucet No::Faucet(const PedidoFaucet& pedido) {
-    ResultadoFaucet r;
-    if (!faucet_) {
-        r.veredito = {404, "faucet desativado", {}};
-        return r;
-    }
-    if (!wallet::EnderecoValido(pedido.Endereco)) {
-        r.veredito = {400, "endereco invalido", {}};
-        return r;
-    }
-    if (pedido.Valor == 0) {
-        r.veredito = {400, "valor invalido: deve ser maior que zero", {}};
-        return r;
-    }
+    std::promise<ResultadoFaucet> p;
+    auto f = p.get_future();
+    FaucetAssincrono(pedido, [&p](ResultadoFaucet r) { p.set_value(std::move(r)); });
+    return f.get();
+}
+
+void No::FaucetAssincrono(const PedidoFaucet& pedido, std::function<void(ResultadoFaucet)> pronto) {
+    auto recusa = [&](int status, std::string motivo) {
+        ResultadoFaucet r;
+        r.veredito = {status, std::move(motivo), {}};
+        pronto(std::move(r));
+    };
+    if (!faucet_) return recusa(404, "faucet desativado");
+    if (!wallet::EnderecoValido(pedido.Endereco)) return recusa(400, "endereco invalido");
+    if (pedido.Valor == 0) return recusa(400, "valor invalido: deve ser maior que zero");
+    // One grant at a time takes the faucet's next nonce; the ledger applies it before
+    // SubmeterAssincrono returns, so the lock need not wait for the disk.
     std::lock_guard<std::mutex> l(faucetMu_);
     const bloco::Transacao tx =
         wallet::AssinarTransferencia(faucet_->chave, faucet_->endereco, ChaveDeEndereco(pedido.Endereco), pedido.Valor,
                                      cadeia_->TaxaMinima(), cadeia_->Conta(faucet_->endereco).Nonce);
-    r.veredito = cadeia_->Submeter(tx);
-    if (r.veredito.motivo == "saldo insuficiente") r.veredito.motivo = "faucet sem saldo suficiente";
-    if (r.veredito.aceita()) r.resposta = {r.veredito.hash, tx.De, tx.Para, tx.Valor, tx.Nonce};
-    return r;
+    cadeia_->SubmeterAssincrono(tx, [tx, pronto = std::move(pronto)](Veredito v) {
+        ResultadoFaucet r;
+        r.veredito = std::move(v);
+        if (r.veredito.motivo == "saldo insuficiente") r.veredito.motivo = "faucet sem saldo suficiente";
+        if (r.veredito.aceita()) r.resposta = {r.veredito.hash, tx.De, tx.Para, tx.Valor, tx.Nonce};
+        pronto(std::move(r));
+    });
 }
 
-Resultado<int> No::Ligar() {
-    bool ok;
-    int porta = opcoes_.porta;
-    if (porta == 0) {
-        porta = http_->bind_to_any_port(opcoes_.host);
-        ok = porta > 0;
-    } else {
-        ok = http_->bind_to_port(opcoes_.host, porta);
-    }
-    if (!ok)
-        return {0, Erro("nao foi possivel escutar em " + opcoes_.host + ":" + std::to_string(opcoes_.porta))};
-    // The server listens with a queue of 5 pending connections. Clients that open a connection
-    // per request (the node client drops it after an accepted submission) overflow that at
-    // once under load, and each dropped connect waits a full second for its SYN to be resent.
-    // Listening again on the bound socket only lengthens the queue.
-    if (socketEscuta_ >= 0) (void)::listen(socketEscuta_, SOMAXCONN);
-    return {porta, {}};
-}
+Resultado<int> No::Ligar() { return http_->Ligar(opcoes_.host, opcoes_.porta); }
 
 void No::produzir() {
     auto proximo = std::chrono::steady_clock::now();
@@ -325,13 +286,10 @@ void No::Servir() {
     {
         std::lock_guard<std::mutex> l(produtorMu_);
         if (parando_) return;
-        servindo_ = true;
         poh_->Iniciar();
         if (!produtor_.joinable()) produtor_ = std::thread([this] { produzir(); });
     }
-    http_->listen_after_bind();
-    std::lock_guard<std::mutex> l(produtorMu_);
-    servindo_ = false;
+    http_->Servir();
 }
 
 void No::Parar() {
@@ -340,15 +298,7 @@ void No::Parar() {
         parando_ = true;
     }
     produtorCv_.notify_all();
-    // The server may be between "serving" and actually listening: stop until it has returned.
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> l(produtorMu_);
-            if (!servindo_) break;
-        }
-        if (http_) http_->stop();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    if (http_) http_->Parar();
 }
 
 Erro No::Encerrar() {
@@ -359,6 +309,8 @@ Erro No::Encerrar() {
     }
     produtorCv_.notify_all();
     if (produtor_.joinable()) produtor_.join();
+    // No submission is under way once the workers are done; what they applied is queued.
+    if (http_) http_->EncerrarTrabalhadores();
     if (poh_) poh_->Parar();
     if (!cadeia_) return {};
     if (Erro e = cadeia_->Falha()) return e;

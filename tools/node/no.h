@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,14 +17,9 @@
 #include "tools/node/cadeia.h"
 #include "tools/node/chaves_no.h"
 #include "tools/node/poh.h"
-
-namespace httplib {
-class Server;
-}
+#include "tools/node/servidor_http.h"
 
 namespace zorvan::node {
-
-inline constexpr std::size_t kCorpoMaximo = 64 * 1024;
 
 struct OpcoesNo {
     std::string host = "127.0.0.1";
@@ -34,8 +30,9 @@ struct OpcoesNo {
     std::uint64_t taxaMinima = kTaxaMinimaPadrao;
     std::uint64_t recompensa = kRecompensaPadrao;
     bool faucet = true;
-    Registro log;               // one line per transaction verdict and non-empty block; none: silent
-    std::size_t threads = 64;   // connection threads (each keep-alive connection holds one)
+    Registro log;              // one line per transaction verdict and non-empty block; none: silent
+    std::size_t threads = 0;   // worker threads (verification, storage reads); 0: one per core
+    LimitesHttp limites;
 };
 
 // A faucet grant's outcome: the ledger's verdict, and on acceptance the transaction made.
@@ -56,7 +53,7 @@ public:
     [[nodiscard]] Resultado<int> Ligar();
     // Starts the clock and the block producer and serves requests until Parar. Blocks.
     void Servir();
-    // Makes Servir return. Thread-safe; may come before Servir.
+    // Makes Servir return. Thread-safe, never blocks; may come before Servir.
     void Parar();
     // After Servir: stops producing, seals the transactions still pending and saves the clock.
     // After a storage failure it writes nothing and returns that failure.
@@ -67,29 +64,30 @@ public:
 
     // The faucet: credits `valor` zorvit to the address through an ordinary signed transaction.
     ResultadoFaucet Faucet(const PedidoFaucet& pedido);
+    // The same without waiting for the disk: `pronto` is called once, maybe from another thread.
+    void FaucetAssincrono(const PedidoFaucet& pedido, std::function<void(ResultadoFaucet)> pronto);
 
     Cadeia& cadeia() { return *cadeia_; }
     const std::string& EnderecoFaucet() const { return faucet_ ? faucet_->endereco : vazio_; }
 
 private:
     explicit No(const OpcoesNo& opcoes);
-    void rotas();
+    void tratar(PedidoHttp&& pedido, Responder responder);
+    void submeter(std::string corpo, Responder responder);
     void produzir();
     void pararPorFalha(const Erro& e);
 
     OpcoesNo opcoes_;
+    // Before the ledger, so it outlives it: the ledger's writer answers requests through it.
+    std::unique_ptr<ServidorHttp> http_;
     std::unique_ptr<Cadeia> cadeia_;
     std::unique_ptr<RelogioPoH> poh_;
     std::unique_ptr<ChaveNo> faucet_;
     std::mutex faucetMu_;  // one grant at a time: each takes the faucet's next nonce
-    std::unique_ptr<httplib::Server> http_;
-    int socketEscuta_ = -1;  // the server's listening socket, once bound
     std::thread produtor_;
-    std::thread parada_;  // stops the server after a storage failure, off the writer thread
     std::mutex produtorMu_;
     std::condition_variable produtorCv_;
     bool parando_ = false;
-    bool servindo_ = false;
     std::atomic<bool> encerrado_{false};
     const std::string vazio_;
 };

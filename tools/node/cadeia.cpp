@@ -16,6 +16,18 @@ namespace {
 
 const std::string kHashZero(64, '0');
 
+// The keys of the meta table, each named once: the genesis, the supply counters and the clock's
+// last stored mark.
+constexpr const char* kMetaGenesisHash = "genesis_hash";
+constexpr const char* kMetaGenesisArquivo = "genesis_arquivo";
+constexpr const char* kMetaTotalGenesis = "total_genesis";
+constexpr const char* kMetaCunhado = "cunhado";
+constexpr const char* kMetaQueimado = "queimado";
+constexpr const char* kMetaTotalTransacoes = "total_transacoes";
+constexpr const char* kMetaPoHTick = "poh_tick";
+constexpr const char* kMetaPoHHash = "poh_hash";
+
+
 std::uint64_t lerNumero(const std::map<std::string, std::string>& meta, const std::string& chave) {
     auto it = meta.find(chave);
     if (it == meta.end()) return 0;
@@ -89,12 +101,12 @@ void Cadeia::gravar() {
         filaCv_.wait(l, [this] { return pararGravador_ || !aberto_.mudancas.empty(); });
         if (aberto_.mudancas.empty()) return;
         Lote lote = std::exchange(aberto_, Lote{});
-        std::map<std::string, std::string> meta{{"cunhado", std::to_string(contadoresFila_.cunhado)},
-                                                {"queimado", std::to_string(contadoresFila_.queimado)},
-                                                {"total_transacoes", std::to_string(contadoresFila_.totalTransacoes)}};
+        std::map<std::string, std::string> meta{{kMetaCunhado, std::to_string(contadoresFila_.cunhado)},
+                                                {kMetaQueimado, std::to_string(contadoresFila_.queimado)},
+                                                {kMetaTotalTransacoes, std::to_string(contadoresFila_.totalTransacoes)}};
         if (contadoresFila_.poh) {
-            meta["poh_tick"] = std::to_string(contadoresFila_.poh->tick);
-            meta["poh_hash"] = contadoresFila_.poh->hash;
+            meta[kMetaPoHTick] = std::to_string(contadoresFila_.poh->tick);
+            meta[kMetaPoHHash] = contadoresFila_.poh->hash;
         }
         Erro e = falha_;
         l.unlock();
@@ -150,7 +162,7 @@ Resultado<std::unique_ptr<Cadeia>> Cadeia::Abrir(std::unique_ptr<Armazenamento> 
         if (Erro e = c->escreverGenesis(g.valor, faucet, saldoFaucet, hashArquivo)) return {nullptr, e};
         salvo = c->db_->Carregar();
         if (salvo.erro) return {nullptr, salvo.erro};
-    } else if (arquivoGenesis && lerTexto(salvo.valor.meta, "genesis_arquivo") != hashArquivo) {
+    } else if (arquivoGenesis && lerTexto(salvo.valor.meta, kMetaGenesisArquivo) != hashArquivo) {
         return {nullptr, Erro("o arquivo de genesis difere do que criou os dados existentes")};
     }
     if (Erro e = c->carregar(salvo.valor)) return {nullptr, e};
@@ -197,14 +209,14 @@ Erro Cadeia::escreverGenesis(const Genesis& g, const std::optional<std::string>&
     b0.PoHHash = b0.Hash;
     b0.RaizTransacoes = raizTransacoes({});
 
-    std::map<std::string, std::string> meta{{"genesis_hash", b0.Hash},
-                                            {"genesis_arquivo", hashArquivo},
-                                            {"total_genesis", std::to_string(total)},
-                                            {"cunhado", "0"},
-                                            {"queimado", "0"},
-                                            {"total_transacoes", "0"},
-                                            {"poh_tick", "0"},
-                                            {"poh_hash", b0.Hash},
+    std::map<std::string, std::string> meta{{kMetaGenesisHash, b0.Hash},
+                                            {kMetaGenesisArquivo, hashArquivo},
+                                            {kMetaTotalGenesis, std::to_string(total)},
+                                            {kMetaCunhado, "0"},
+                                            {kMetaQueimado, "0"},
+                                            {kMetaTotalTransacoes, "0"},
+                                            {kMetaPoHTick, "0"},
+                                            {kMetaPoHHash, b0.Hash},
                                             {"faucet", faucet.value_or("")}};
     std::vector<std::pair<std::string, EstadoConta>> linhas(contas.begin(), contas.end());
     std::vector<EstadoValidador> vs;
@@ -213,14 +225,14 @@ Erro Cadeia::escreverGenesis(const Genesis& g, const std::optional<std::string>&
 }
 
 Erro Cadeia::carregar(const EstadoSalvo& e) {
-    genesisHash_ = lerTexto(e.meta, "genesis_hash");
+    genesisHash_ = lerTexto(e.meta, kMetaGenesisHash);
     if (genesisHash_.empty()) return Erro("dados do no incompletos: falta a genesis");
-    totalGenesis_ = lerNumero(e.meta, "total_genesis");
-    cunhado_ = lerNumero(e.meta, "cunhado");
-    queimado_ = lerNumero(e.meta, "queimado");
-    totalTransacoes_ = lerNumero(e.meta, "total_transacoes");
-    pohSalvo_.tick = static_cast<std::int64_t>(lerNumero(e.meta, "poh_tick"));
-    pohSalvo_.hash = lerTexto(e.meta, "poh_hash");
+    totalGenesis_ = lerNumero(e.meta, kMetaTotalGenesis);
+    cunhado_ = lerNumero(e.meta, kMetaCunhado);
+    queimado_ = lerNumero(e.meta, kMetaQueimado);
+    totalTransacoes_ = lerNumero(e.meta, kMetaTotalTransacoes);
+    pohSalvo_.tick = static_cast<std::int64_t>(lerNumero(e.meta, kMetaPoHTick));
+    pohSalvo_.hash = lerTexto(e.meta, kMetaPoHHash);
     if (pohSalvo_.hash.size() != 64 || !hexa::Decodificar(pohSalvo_.hash)) pohSalvo_.hash = genesisHash_;
     for (const auto& [k, v] : e.contas) contas_[k] = v;
     validadores_ = e.validadores;
@@ -434,7 +446,7 @@ Erro Cadeia::SalvarPoH() {
     std::lock_guard<std::mutex> l(mu_);
     std::lock_guard<std::mutex> d(dbMu_);
     RelogioPoH::Marca m = marcaPoH();
-    if (Erro e = db_->GravarMeta({{"poh_tick", std::to_string(m.tick)}, {"poh_hash", m.hash}})) return e;
+    if (Erro e = db_->GravarMeta({{kMetaPoHTick, std::to_string(m.tick)}, {kMetaPoHHash, m.hash}})) return e;
     pohSalvo_ = m;
     return {};
 }

@@ -129,6 +129,10 @@ Erro aleatorio(std::uint8_t* destino, std::size_t n) {
 // is the cap.
 Erro derivarScrypt(std::string_view senha, const std::uint8_t* salt, std::size_t tamanhoSalt, std::uint64_t n,
                    std::uint64_t r, std::uint64_t p, ChaveAes& chave) {
+#ifdef ZORVAN_SEAM_DERIVACAO
+    if (interno::derivacaoDeTeste)
+        return interno::derivacaoDeTeste(senha, salt, tamanhoSalt, n, r, p, chave.data());
+#endif
     static const bool iniciado = sodium_init() >= 0;
     if (!iniciado) return Erro("libsodium indisponivel");
     if (r > UINT32_MAX || p > UINT32_MAX) return Erro("scrypt recusou os parametros");
@@ -242,6 +246,10 @@ Erro validarParametrosScrypt(std::uint64_t n, std::uint64_t r, std::uint64_t p) 
                     " r=" + std::to_string(r) + " p=" + std::to_string(p) + ")");
     return {};
 }
+
+#ifdef ZORVAN_SEAM_DERIVACAO
+DerivacaoDeTeste derivacaoDeTeste = nullptr;
+#endif
 
 FonteAleatoria DefinirFonteAleatoria(FonteAleatoria f) {
     FonteAleatoria anterior = std::move(fonteAleatoria());

@@ -100,6 +100,15 @@ Erro validarParametrosScrypt(std::uint64_t n, std::uint64_t r, std::uint64_t p);
 // return an error. An empty function restores the system's source; returns the previous one.
 using FonteAleatoria = std::function<Erro(std::uint8_t* destino, std::size_t n)>;
 FonteAleatoria DefinirFonteAleatoria(FonteAleatoria f);
+
+#ifdef ZORVAN_SEAM_DERIVACAO
+// Fuzzing builds only (never in the programs): stands in for the scrypt derivation, so that an
+// input reaches every check before and after it without a second of work. It receives the
+// parameters scrypt would get (after the bound checks) and fills the 32-byte key.
+using DerivacaoDeTeste = Erro (*)(std::string_view senha, const std::uint8_t* salt, std::size_t tamanhoSalt,
+                                  std::uint64_t n, std::uint64_t r, std::uint64_t p, std::uint8_t* chave32);
+extern DerivacaoDeTeste derivacaoDeTeste;
+#endif
 }  // namespace interno
 
 }  // namespace zorvan::wallet

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The test suite again under the sanitizers, each build in its own folder:
+#   asan  build-asan/: AddressSanitizer + UndefinedBehaviorSanitizer (leaks included), every test
+#   tsan  build-tsan/: ThreadSanitizer, the tests whose code runs threads (label "concorrencia")
+# Usage: bash scripts/sanitizadores.sh [asan] [tsan]      (default: both)
+# A finding fails the test that met it; the last line of each run says how many passed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh || exit 1
+raiz=$PWD
+modos=("$@")
+[ ${#modos[@]} -eq 0 ] && modos=(asan tsan)
+
+configurar() {  # pasta sanitizadores
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_SANITIZADORES="$2" \
+    -DZORVAN_BENCH=OFF >/dev/null
+}
+
+rodar() {  # pasta argumentos-do-ctest...
+  local pasta=$1
+  shift
+  (cd "$pasta" && ctest --output-on-failure -j2 --timeout 900 "$@" 2>&1 | tee ctest.log; exit "${PIPESTATUS[0]}")
+  local estado=$?
+  grep -E '[0-9]+% tests passed' "$pasta/ctest.log" | tail -n 1 | sed "s|^|$pasta: |"
+  return "$estado"
+}
+
+estado=0
+for modo in "${modos[@]}"; do
+  case "$modo" in
+    asan)
+      configurar build-asan "address,undefined" && cmake --build build-asan -j2 || exit 1
+      ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1" \
+      LSAN_OPTIONS="suppressions=$raiz/tests/sanitizadores/lsan.supp:print_suppressions=0" \
+      UBSAN_OPTIONS="print_stacktrace=1" \
+        rodar build-asan || estado=1
+      ;;
+    tsan)
+      configurar build-tsan "thread" && cmake --build build-tsan -j2 --target testes_concorrencia || exit 1
+      TSAN_OPTIONS="suppressions=$raiz/tests/sanitizadores/tsan.supp:second_deadlock_stack=1" \
+        rodar build-tsan -L concorrencia || estado=1
+      ;;
+    *) echo "modo desconhecido: $modo (asan, tsan)" >&2; exit 2 ;;
+  esac
+done
+exit "$estado"

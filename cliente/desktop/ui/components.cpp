@@ -23,10 +23,6 @@ namespace {
 
 int Padding() { return static_cast<int>(TemaInstalado().Size(QStringLiteral("padding"))); }
 
-QString Rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
 QString FamiliaMono() {
     static const QString familia = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     return familia;
@@ -78,15 +74,22 @@ void Circulo::paintEvent(QPaintEvent*) {
 
 // ---- text and controls ----------------------------------------------------------------------
 
+// Fonts and colours are set on the widget, not through a style sheet of its own: a per-widget
+// style sheet costs every label a style of its own, which showed in the start-up time.
 QLabel* Rotulo(const QString& texto, EstiloRotulo estilo) {
     auto* l = new QLabel(texto);
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(estilo.alinhamento);
-    QString css;
-    if (estilo.negrito) css += QStringLiteral("font-weight: bold;");
-    if (estilo.italico) css += QStringLiteral("font-style: italic;");
-    if (estilo.mono) css += QStringLiteral("font-family: \"%1\";").arg(FamiliaMono());
-    if (!css.isEmpty()) l->setStyleSheet(css);
+    if (estilo.negrito || estilo.italico || estilo.mono) {
+        QFont f = l->font();
+        if (estilo.mono) {
+            f.setFamily(FamiliaMono());
+            f.setStyleHint(QFont::Monospace);
+        }
+        f.setBold(estilo.negrito);
+        f.setItalic(estilo.italico);
+        l->setFont(f);
+    }
     if (estilo.quebrar || estilo.quebrarQualquer) l->setWordWrap(true);
     if (estilo.quebrarQualquer) {
         // A hexadecimal text has no word boundary: zero-width spaces let it break anywhere
@@ -104,10 +107,13 @@ QLabel* TextoColorido(const QString& texto, QColor cor, int tamanho, bool negrit
     auto* l = new QLabel(texto);
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(alinhamento);
-    l->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3;")
-                         .arg(Rgba(cor))
-                         .arg(tamanho)
-                         .arg(negrito ? QStringLiteral("bold") : QStringLiteral("normal")));
+    QFont f = l->font();
+    f.setPixelSize(tamanho);
+    f.setBold(negrito);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, cor);
+    l->setPalette(p);
     return l;
 }
 
@@ -303,7 +309,7 @@ QWidget* CriarSidebar(const std::vector<ItemSidebar>& itens, const std::string& 
                         [selecionar, id = item.ID] {
                             if (*selecionar) (*selecionar)(id);
                         });
-        b->setStyleSheet(QStringLiteral("text-align: left;"));
+        b->setProperty("navegacao", true);
         vb->addWidget(b);
     }
     v->addWidget(botoes);

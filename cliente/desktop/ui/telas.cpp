@@ -67,6 +67,8 @@ void ExibirTelaInicial(QMainWindow* janela) {
 void ExibirTelaLogin(QMainWindow* janela) {
     auto* carteiras = new QComboBox;
     carteiras->setPlaceholderText(QStringLiteral("(Select one)"));
+    carteiras->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    carteiras->setMinimumContentsLength(24);
     for (const auto& ref : wallet::ListarCarteiras()) carteiras->addItem(Q(ref));
     carteiras->setCurrentIndex(carteiras->count() > 0 ? 0 : -1);
     auto* rotuloCarteira = Rotulo(QStringLiteral("Carteira Cadastrada:"));

@@ -229,40 +229,38 @@ QPalette ZorvanTheme::Paleta() const {
 }
 
 // Buttons carry their importance in the property "importancia" ("alta" for the prominent
-// style, "perigo" for the danger style); separators carry "separador".
+// style, "perigo" for the danger style), navigation buttons "navegacao", separators
+// "separador". Labels take their colour and font from the palette and the application font.
 QString ZorvanTheme::FolhaDeEstilo() const {
-    auto cor = [&](const char* nome) { return Rgba(Color(QLatin1String(nome), variante_)); };
-    const int raio = static_cast<int>(Size(QStringLiteral("buttonRadius")));
-    const int raioEntrada = static_cast<int>(Size(QStringLiteral("inputRadius")));
-    const int texto = static_cast<int>(Size(QStringLiteral("text")));
-    return QStringLiteral(
-               "QWidget { font-size: %1px; }\n"
-               "QMainWindow, QMessageBox, QDialog { background-color: %2; }\n"
-               "QLabel { color: %3; background: transparent; }\n"
-               "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }\n"
-               "QPushButton { background-color: %4; color: %3; border: 1px solid %5; border-radius: %6px;"
-               " padding: 7px 14px; }\n"
-               "QPushButton:hover { background-color: %7; }\n"
-               "QPushButton:pressed { background-color: %8; color: #ffffff; }\n"
-               "QPushButton:disabled { color: %9; }\n"
-               "QPushButton[importancia=\"alta\"] { background-color: %10; color: #ffffff; border: none;"
-               " font-weight: bold; }\n"
-               "QPushButton[importancia=\"alta\"]:hover { background-color: %8; }\n"
-               "QPushButton[importancia=\"perigo\"] { background-color: %11; color: #ffffff; border: none;"
-               " font-weight: bold; }\n"
-               "QLineEdit, QPlainTextEdit, QComboBox { background-color: %12; color: %3;"
-               " border: 1px solid %5; border-radius: %13px; padding: 6px 8px; }\n"
-               "QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 1px solid %10; }\n"
-               "QPlainTextEdit:disabled { color: %3; }\n"
-               "QComboBox QAbstractItemView { background-color: %14; color: %3;"
-               " selection-background-color: %7; }\n"
-               "QFrame[separador=\"true\"] { background-color: %5; border: none; }\n")
-        .arg(texto)
-        .arg(cor("background"), cor("foreground"), cor("button"), cor("separator"))
-        .arg(raio)
-        .arg(cor("hover"), cor("pressed"), cor("disabled"), cor("primary"), cor("error"), cor("inputBackground"))
-        .arg(raioEntrada)
-        .arg(cor("menuBackground"));
+    QString css = QStringLiteral(
+        "QMainWindow, QMessageBox, QDialog { background-color: @background; }\n"
+        "QLabel { background: transparent; }\n"
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }\n"
+        "QPushButton { background-color: @button; color: @foreground; border: 1px solid @separator;"
+        " border-radius: @buttonRadiuspx; padding: 7px 14px; }\n"
+        "QPushButton:hover { background-color: @hover; }\n"
+        "QPushButton:pressed { background-color: @pressed; color: #ffffff; }\n"
+        "QPushButton:disabled { color: @disabled; }\n"
+        "QPushButton[navegacao=\"true\"] { text-align: left; }\n"
+        "QPushButton[importancia=\"alta\"] { background-color: @primary; color: #ffffff; border: none;"
+        " font-weight: bold; }\n"
+        "QPushButton[importancia=\"alta\"]:hover { background-color: @pressed; }\n"
+        "QPushButton[importancia=\"perigo\"] { background-color: @error; color: #ffffff; border: none;"
+        " font-weight: bold; }\n"
+        "QLineEdit, QPlainTextEdit, QComboBox { background-color: @inputBackground; color: @foreground;"
+        " border: 1px solid @separator; border-radius: @inputRadiuspx; padding: 6px 8px; }\n"
+        "QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 1px solid @primary; }\n"
+        "QPlainTextEdit:disabled { color: @foreground; }\n"
+        "QComboBox QAbstractItemView { background-color: @menuBackground; color: @foreground;"
+        " selection-background-color: @hover; }\n"
+        "QFrame[separador=\"true\"] { background-color: @separator; border: none; }\n");
+    // Longest names first, so "@button" never replaces the start of "@buttonRadius".
+    for (const char* nome : {"buttonRadius", "inputRadius"})
+        css.replace(QLatin1Char('@') + QLatin1String(nome), QString::number(static_cast<int>(Size(QLatin1String(nome)))));
+    for (const char* nome : {"inputBackground", "menuBackground", "background", "foreground", "separator", "disabled",
+                             "pressed", "primary", "button", "hover", "error"})
+        css.replace(QLatin1Char('@') + QLatin1String(nome), Rgba(Color(QLatin1String(nome), variante_)));
+    return css;
 }
 
 ZorvanTheme NovoZorvanTheme(Variante variante) { return ZorvanTheme(variante); }
@@ -289,6 +287,9 @@ void DefinirTema(QApplication* app, const QString& nome) {
     Instalado() = std::make_unique<ZorvanTheme>(nome == QLatin1String("light") ? Variante::Clara : Variante::Escura);
     if (!app->style() || app->style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         app->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QFont fonte = app->font();
+    fonte.setPixelSize(static_cast<int>(Instalado()->Size(QStringLiteral("text"))));
+    app->setFont(fonte);
     app->setPalette(Instalado()->Paleta());
     app->setStyleSheet(Instalado()->FolhaDeEstilo());
 }

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPainter>
@@ -149,6 +150,23 @@ Importancia ImportanciaDe(const QPushButton* botao) {
 }
 
 // ---- containers -----------------------------------------------------------------------------
+
+QWidget* CaixaVertical(std::initializer_list<QWidget*> linhas) {
+    auto* w = new QWidget;
+    auto* v = Coluna(w);
+    for (QWidget* l : linhas) v->addWidget(l);
+    return w;
+}
+
+QLineEdit* CriarEntrada(const QString& placeholder, bool senha) {
+    auto* e = new QLineEdit;
+    e->setPlaceholderText(placeholder);
+    e->setAccessibleName(placeholder);
+    if (senha) e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+QScrollArea* MolduraAba(QWidget* caixa) { return RolagemVertical(Acolchoado(CriarCardCustomizado(caixa, CorCartao()))); }
 
 QWidget* Acolchoado(QWidget* filho) {
     auto* w = new QWidget;

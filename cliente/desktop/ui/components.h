@@ -9,11 +9,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QGridLayout;
+class QLineEdit;
 class QMainWindow;
 class QScrollArea;
 
@@ -86,6 +88,14 @@ inline QPushButton* Botao(const QString& legenda, std::function<void()> acao) {
 Importancia ImportanciaDe(const QPushButton* botao);
 
 // ---- containers -----------------------------------------------------------------------------
+
+// A vertical box of the rows, in order, at the theme padding from each other.
+QWidget* CaixaVertical(std::initializer_list<QWidget*> linhas);
+// A single-line entry with its placeholder (also its accessible name); masked for passwords.
+QLineEdit* CriarEntrada(const QString& placeholder, bool senha = false);
+// The frame of a dashboard view: the box in a card of the screen colour, padded, in a vertical
+// scroll area (the view's widget).
+QScrollArea* MolduraAba(QWidget* caixa);
 
 // Insets the child by the theme padding on every side.
 QWidget* Acolchoado(QWidget* filho);

@@ -195,13 +195,7 @@ QWidget* AbaEmConstrucao(const Estado& estado, const char* id) {
     QString titulo = Q(id);
     for (const auto& item : estado->itensNavegacao)
         if (item.ID == id) titulo = Q(item.Icone + "  " + item.Label);
-    auto* caixa = new QWidget;
-    auto* v = new QVBoxLayout(caixa);
-    v->addWidget(RotuloNegrito(titulo));
-    v->addWidget(Separador());
-    v->addWidget(Rotulo(QStringLiteral("Em construção.")));
-    v->addStretch(1);
-    return RolagemVertical(Acolchoado(CriarCardCustomizado(caixa, CorCartao())));
+    return MolduraAba(CaixaVertical({RotuloNegrito(titulo), Separador(), Rotulo(QStringLiteral("Em construção."))}));
 }
 
 }  // namespace zorvan::ui

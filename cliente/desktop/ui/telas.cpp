@@ -27,27 +27,9 @@ namespace {
 
 QApplication* Aplicacao() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
-// A vertical box of the rows, in order.
-QWidget* Coluna(std::initializer_list<QWidget*> linhas) {
-    auto* w = new QWidget;
-    auto* v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(static_cast<int>(TemaInstalado().Size(QStringLiteral("padding"))));
-    for (QWidget* l : linhas) v->addWidget(l);
-    return w;
-}
-
 // The frame of the full-window screens: the box in a card of the screen colour, padded,
 // centred.
 QWidget* MolduraTela(QWidget* caixa) { return Centralizado(Acolchoado(CriarCardCustomizado(caixa, CorCartao()))); }
-
-QLineEdit* Entrada(const QString& placeholder, bool senha = false) {
-    auto* e = new QLineEdit;
-    e->setPlaceholderText(placeholder);
-    e->setAccessibleName(placeholder);
-    if (senha) e->setEchoMode(QLineEdit::Password);
-    return e;
-}
 
 // The entry's text as UTF-8, wiped when dropped: passwords and mnemonics.
 TextoSecreto TextoDe(const QString& texto) {
@@ -75,7 +57,7 @@ void ExibirTelaLogin(QMainWindow* janela) {
     rotuloCarteira->setBuddy(carteiras);
     carteiras->setAccessibleName(QStringLiteral("Carteira Cadastrada:"));
 
-    auto* senha = Entrada(QStringLiteral("Digite a senha de descriptografia..."), true);
+    auto* senha = CriarEntrada(QStringLiteral("Digite a senha de descriptografia..."), true);
     auto* rotuloSenha = Rotulo(QStringLiteral("Senha de Acesso:"));
     rotuloSenha->setBuddy(senha);
 
@@ -102,7 +84,7 @@ void ExibirTelaLogin(QMainWindow* janela) {
     hl->addWidget(CriarLogoZorvan(56));
     hl->addStretch(1);
 
-    auto* form = Coluna({
+    auto* form = CaixaVertical({
         logo,
         RotuloCentrado(QStringLiteral("Zorvan Wallet"), true),
         RotuloCentrado(QStringLiteral("Acesse suas contas com criptografia nativa secp256k1"), false, true),
@@ -125,7 +107,7 @@ void ExibirTelaLogin(QMainWindow* janela) {
     });
     form->setMinimumWidth(380);
 
-    auto* tela = Centralizado(Coluna({
+    auto* tela = Centralizado(CaixaVertical({
         Acolchoado(CriarCardCustomizado(form, CorCartao())),
         RotuloCentrado(QStringLiteral("Zorvan Blockchain • Proof of History • 100% Processos Nativos"), false, true),
     }));
@@ -146,7 +128,7 @@ void ExibirTelaSetup(QMainWindow* janela) {
     std::vector<QWidget*> celulas;
     int posicao = 1;
     for (std::string_view palavra : fluxos::PalavrasDoMnemonic(mnemonic->vista())) {
-        auto* celula = Coluna({TextoColorido(QString::asprintf("#%02d", posicao++), CorTema(QStringLiteral("primary")), 11, true),
+        auto* celula = CaixaVertical({TextoColorido(QString::asprintf("#%02d", posicao++), CorTema(QStringLiteral("primary")), 11, true),
                                RotuloNegrito(Q(palavra))});
         celulas.push_back(CriarCardCustomizado(celula));
     }
@@ -156,7 +138,7 @@ void ExibirTelaSetup(QMainWindow* janela) {
                                         "Anote-as em ordem em um local offline seguro. Nunca as compartilhe!"),
                          {.quebrar = true});
     auto* logo = Centralizado(CriarLogoZorvan(42));
-    auto* caixa = Coluna({
+    auto* caixa = CaixaVertical({
         logo,
         RotuloCentrado(QStringLiteral("Criação de Carteira Segura (BIP-39)"), true),
         Separador(),
@@ -184,10 +166,10 @@ void ExibirQuizVerificacao(QMainWindow* janela, std::string_view textoMnemonic) 
     const fluxos::PosicoesQuiz posicoes = fluxos::SortearPosicoesQuiz(
         static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(agora).count()));
 
-    auto* palavra1 = Entrada(QStringLiteral("Palavra #%1").arg(posicoes.primeira));
-    auto* palavra2 = Entrada(QStringLiteral("Palavra #%1").arg(posicoes.segunda));
-    auto* senha = Entrada(QStringLiteral("Defina uma senha mestre (mínimo 6 caracteres)"), true);
-    auto* confirmacao = Entrada(QStringLiteral("Confirme sua senha"), true);
+    auto* palavra1 = CriarEntrada(QStringLiteral("Palavra #%1").arg(posicoes.primeira));
+    auto* palavra2 = CriarEntrada(QStringLiteral("Palavra #%1").arg(posicoes.segunda));
+    auto* senha = CriarEntrada(QStringLiteral("Defina uma senha mestre (mínimo 6 caracteres)"), true);
+    auto* confirmacao = CriarEntrada(QStringLiteral("Confirme sua senha"), true);
 
     QPointer<QMainWindow> jan(janela);
     auto salvar = [jan, mnemonic, posicoes, palavra1, palavra2, senha, confirmacao] {
@@ -209,7 +191,7 @@ void ExibirQuizVerificacao(QMainWindow* janela, std::string_view textoMnemonic) 
         ExibirDashboard(jan, salva.valor.chave, salva.valor.referencia);
     };
 
-    auto* caixa = Coluna({
+    auto* caixa = CaixaVertical({
         RotuloCentrado(QStringLiteral("Confirmação de Backup da Carteira"), true),
         Rotulo(QStringLiteral("Para garantir que seu backup está correto, digite as duas palavras solicitadas:"), {.quebrar = true}),
         Separador(),
@@ -236,7 +218,7 @@ void ExibirTelaRestaurar(QMainWindow* janela) {
     palavras->setWordWrapMode(QTextOption::WordWrap);
     palavras->setTabChangesFocus(true);
     palavras->setFixedHeight(110);
-    auto* senha = Entrada(QStringLiteral("Defina a nova senha para proteger este dispositivo"), true);
+    auto* senha = CriarEntrada(QStringLiteral("Defina a nova senha para proteger este dispositivo"), true);
     auto* rotuloSenha = Rotulo(QStringLiteral("Senha de Acesso:"));
     rotuloSenha->setBuddy(senha);
 
@@ -258,7 +240,7 @@ void ExibirTelaRestaurar(QMainWindow* janela) {
         ExibirDashboard(jan, salva.valor.chave, salva.valor.referencia);
     };
 
-    auto* caixa = Coluna({
+    auto* caixa = CaixaVertical({
         RotuloCentrado(QStringLiteral("Restaurar Carteira Existente"), true),
         Rotulo(QStringLiteral("Cole ou digite suas 12 palavras mnemônicas separadas por espaço:")),
         Separador(),

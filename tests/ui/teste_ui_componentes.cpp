@@ -235,6 +235,16 @@ private slots:
         QVERIFY(!l->pixmap().isNull());
     }
 
+    void cursorDeEsperaDuranteOTrabalho() {
+        QVERIFY(!QGuiApplication::overrideCursor());
+        {
+            CursorEspera espera;
+            QVERIFY(QGuiApplication::overrideCursor());
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
     // Dialogs are window-modal, do not block, and speak Portuguese.
     void dialogosNaoBloqueiamEFalamPortugues() {
         std::vector<bool> respostas;

@@ -3,6 +3,7 @@
 // them in order, keeps the form, and opens the dashboard on success.
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <filesystem>
@@ -38,6 +39,7 @@ QString ClicarEErro(QWidget* raiz, const QString& legenda) {
     QPushButton* b = AcharBotao(raiz, legenda);
     if (!b) return QStringLiteral("<sem botão>");
     b->click();
+    if (QGuiApplication::overrideCursor()) return QStringLiteral("<cursor de espera ficou>");
     QMessageBox* caixa = MensagemAberta();
     if (!caixa) return {};
     const QString texto = caixa->windowTitle() == QLatin1String("Erro") ? caixa->text() : QStringLiteral("<%1>").arg(caixa->windowTitle());
@@ -68,6 +70,16 @@ private slots:
         zorvan::network::SetNodeURL(UrlSemServidor());
     }
     void cleanup() { amb.reset(); }
+
+    // Without any display the program says so in one line instead of Qt's abort.
+    void semTelaDizEmUmaLinha() {
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) amb->pasta().definirAmbiente(v, std::nullopt);
+        const Saida s = Executar(ZORVAN_WALLET_BIN, {"--qualquer", "-platform", "xcb"});
+        QCOMPARE(s.codigo, 1);
+        QCOMPARE(s.out, std::string());
+        QCOMPARE(std::count(s.err.begin(), s.err.end(), '\n'), 1);
+        QVERIFY2(s.err.starts_with("zorvan-wallet: nenhuma tela gráfica disponível"), s.err.c_str());
+    }
 
     void primeiraTela_data() {
         QTest::addColumn<QString>("arquivo");

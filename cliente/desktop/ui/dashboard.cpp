@@ -91,7 +91,7 @@ void EstadoDashboard::Encerrar() {
     if (monitor_) monitor_->Parar();
     monitor_.reset();
     redesenhar = nullptr;
-    OPENSSL_cleanse(chave.data(), chave.size());
+    LimparMemoria(chave.data(), chave.size());
 }
 
 std::chrono::milliseconds IntervaloStatus() { return std::chrono::milliseconds(gIntervaloMs.load()); }

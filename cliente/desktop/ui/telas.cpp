@@ -35,8 +35,21 @@ QWidget* MolduraTela(QWidget* caixa) { return Centralizado(Acolchoado(CriarCardC
 TextoSecreto TextoDe(const QString& texto) {
     QByteArray utf8 = texto.toUtf8();
     TextoSecreto s(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-    OPENSSL_cleanse(utf8.data(), static_cast<std::size_t>(utf8.size()));
+    LimparMemoria(utf8.data(), static_cast<std::size_t>(utf8.size()));
     return s;
+}
+
+// After a wallet-creating flow: the error dialog on failure; on success the dashboard of the
+// saved wallet with the success dialog above it (it does not block). True on success.
+bool AbrirCarteiraSalva(QMainWindow* janela, const Resultado<fluxos::CarteiraSalva>& salva, const QString& titulo,
+                        const QString& modeloMensagem) {
+    if (!salva.ok()) {
+        MostrarErro(janela, Q(salva.erro.Mensagem()));
+        return false;
+    }
+    MostrarInformacao(janela, titulo, modeloMensagem.arg(Q(salva.valor.referencia)));
+    ExibirDashboard(janela, salva.valor.chave, salva.valor.referencia);
+    return true;
 }
 
 }  // namespace
@@ -180,15 +193,11 @@ void ExibirQuizVerificacao(QMainWindow* janela, std::string_view textoMnemonic) 
                                                TextoDe(palavra2->text()).vista(), TextoDe(senha->text()).vista(),
                                                TextoDe(confirmacao->text()).vista());
         }
-        if (!salva.ok()) {
-            MostrarErro(jan, Q(salva.erro.Mensagem()));
-            return;
+        if (AbrirCarteiraSalva(jan, salva, QStringLiteral("Carteira Pronta!"),
+                               QStringLiteral("Carteira '%1' criada e criptografada com sucesso!"))) {
+            senha->clear();
+            confirmacao->clear();
         }
-        senha->clear();
-        confirmacao->clear();
-        MostrarInformacao(jan, QStringLiteral("Carteira Pronta!"),
-                          QStringLiteral("Carteira '%1' criada e criptografada com sucesso!").arg(Q(salva.valor.referencia)));
-        ExibirDashboard(jan, salva.valor.chave, salva.valor.referencia);
     };
 
     auto* caixa = CaixaVertical({
@@ -229,15 +238,10 @@ void ExibirTelaRestaurar(QMainWindow* janela) {
             CursorEspera espera;
             salva = fluxos::RestaurarCarteira(TextoDe(palavras->toPlainText()).vista(), TextoDe(senha->text()).vista());
         }
-        if (!salva.ok()) {
-            MostrarErro(jan, Q(salva.erro.Mensagem()));
-            return;
+        if (AbrirCarteiraSalva(jan, salva, QStringLiteral("Sucesso"), QStringLiteral("Carteira restaurada e salva como %1!"))) {
+            palavras->clear();
+            senha->clear();
         }
-        palavras->clear();
-        senha->clear();
-        MostrarInformacao(jan, QStringLiteral("Sucesso"),
-                          QStringLiteral("Carteira restaurada e salva como %1!").arg(Q(salva.valor.referencia)));
-        ExibirDashboard(jan, salva.valor.chave, salva.valor.referencia);
     };
 
     auto* caixa = CaixaVertical({

@@ -6,6 +6,7 @@ pacotes=(
   libssl-dev libsecp256k1-dev libcurl4-openssl-dev nlohmann-json3-dev libfmt-dev libicu-dev
   libcpp-httplib-dev libsqlite3-dev libsodium-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev libqrencode-dev qt6-translations-l10n fonts-noto-color-emoji libzxing-dev
   clang libclang-rt-14-dev
 )
 faltam=()

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the wallet and starts it.
+# Builds the wallet and opens it (with the development node when no node answers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -24,4 +24,4 @@ if ! no_responde; then
   done
 fi
 
-build/tools/cli/zorvan-cli --help
+build/cliente/desktop/zorvan-wallet

@@ -5,6 +5,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 #include "cliente/desktop/wallet/chaves.h"
 #include "cliente/desktop/wallet/storage.h"
@@ -141,6 +146,62 @@ TEST_F(CliCarteiras, Contatos) {
     }
     EXPECT_EQ(Cli({"contato-salvar", "Caio"}).codigo, 2);
     EXPECT_THAT(Cli({"contatos"}).out, ::testing::Not(::testing::HasSubstr("Caio")));
+}
+
+// Runs every command at once, each in its own process, and returns their outcomes in order.
+std::vector<teste::Saida> CliJuntos(const std::vector<std::pair<std::vector<std::string>, std::string>>& chamadas) {
+    std::vector<teste::Saida> saidas(chamadas.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < chamadas.size(); ++i)
+        threads.emplace_back([&, i] { saidas[i] = Cli(chamadas[i].first, chamadas[i].second); });
+    for (auto& t : threads) t.join();
+    return saidas;
+}
+
+TEST_F(CliCarteiras, ContatosSalvosAoMesmoTempoFicamTodos) {
+    constexpr int kProcessos = 20;
+    std::vector<std::pair<std::vector<std::string>, std::string>> chamadas;
+    std::set<std::string> esperados;
+    for (int i = 0; i < kProcessos; ++i) {
+        const std::string nome = "Contato " + std::to_string(i);
+        const std::string endereco = "02" + std::string(62, 'a') + (i < 10 ? "0" : "") + std::to_string(i);
+        chamadas.push_back({{"contato-salvar", nome, endereco}, ""});
+        esperados.insert(nome + "\t" + endereco);
+    }
+    for (const auto& s : CliJuntos(chamadas)) {
+        EXPECT_EQ(s.codigo, 0) << s.err;
+        EXPECT_THAT(s.out, ::testing::EndsWith("adicionado!\n"));
+    }
+    std::set<std::string> listados;
+    std::istringstream linhas(Cli({"contatos"}).out);
+    for (std::string l; std::getline(linhas, l);) listados.insert(l);
+    EXPECT_EQ(listados, esperados);
+}
+
+// Saves racing for one name: each replaced file must have been copied first, so every
+// mnemonic ever written opens from the file or one of its copies.
+TEST_F(CliCarteiras, CarteirasSalvasAoMesmoTempoNaoPerdemNenhumArquivo) {
+    constexpr int kProcessos = 6;
+    constexpr const char* kSenha = "senha 123";
+    std::vector<std::pair<std::vector<std::string>, std::string>> chamadas;
+    std::set<std::string> escritos;
+    for (int i = 0; i < kProcessos; ++i) {
+        auto m = wallet::GerarMnemonicComTamanho(12);
+        ASSERT_TRUE(m.ok());
+        escritos.insert(std::string(m.valor.vista()));
+        chamadas.push_back({{"carteira-criar", "carteira_corrida.dat"}, std::string(m.valor.vista()) + "\n" + kSenha + "\n"});
+    }
+    for (const auto& s : CliJuntos(chamadas)) EXPECT_EQ(s.codigo, 0) << s.err;
+
+    std::set<std::string> abertos;
+    for (const auto& e : std::filesystem::directory_iterator(pasta())) {
+        const std::string nome = e.path().filename().string();
+        if (nome.rfind("carteira_corrida.dat", 0) != 0) continue;
+        auto m = wallet::CarregarCarteira(e.path().string(), kSenha);
+        EXPECT_TRUE(m.ok()) << nome << ": " << m.erro.Mensagem();
+        if (m.ok()) abertos.insert(std::string(m.valor.vista()));
+    }
+    EXPECT_EQ(abertos, escritos);
 }
 
 }  // namespace

@@ -328,6 +328,17 @@ TEST_F(CliEnviar, FalhasDoNoUsamAsMensagensDaTelaDeEnvio) {
     EXPECT_EQ(criada.err, "Falha ao transmitir transação: rejeitada pelo nó: HTTP 201 Created\n");
 }
 
+// A signature that fails must stop the send: nothing unsigned reaches the node.
+TEST_F(CliEnviar, AssinaturaQueFalhaNaoEhPostada) {
+    pasta.definirAmbiente("LD_PRELOAD", ZORVAN_ASSINATURA_QUE_FALHA);
+    auto r = enviar(kDestino, "1");
+    pasta.definirAmbiente("LD_PRELOAD", std::nullopt);
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Falha ao assinar transação.\n");
+    EXPECT_EQ(Alvos(no), (std::vector<std::string>{"GET /conta/" + endereco, "GET /taxa"}));
+}
+
 TEST_F(CliEnviar, UsoSemParaOuQuantia) {
     auto r = Cli(ComNo(no, {"enviar", carteira, "--para", kDestino}), std::string(kSenha) + "\n");
     EXPECT_EQ(r.codigo, 2);

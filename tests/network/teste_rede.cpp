@@ -117,6 +117,33 @@ TEST_F(Rede, EnderecoComBarraFinalDobraABarraDoCaminho) {
     EXPECT_EQ(p[2].alvo, "//info");
 }
 
+// An address is one path segment whatever it holds: it cannot climb to another request, add a
+// query or a fragment, or be read as an escape the node would decode.
+TEST_F(Rede, EnderecoVaiEscapadoComoUmSoSegmento) {
+    no.responder(200, "null");
+    struct Caso {
+        std::string endereco;
+        std::string segmento;
+    };
+    const std::vector<Caso> casos = {
+        {"../taxa", "..%2Ftaxa"}, {"a/b", "a%2Fb"},       {"x?y", "x%3Fy"},     {"x?saldo=1", "x%3Fsaldo%3D1"},
+        {"%2e", "%252e"},         {"..", "%2E%2E"},       {".", "%2E"},         {"a#b", "a%23b"},
+        {"a b", "a%20b"},         {"é", "%C3%A9"},        {"", ""},             {kEndereco, kEndereco},
+        {"03ABCdef-._~", "03ABCdef-._~"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.endereco);
+        ASSERT_TRUE(ObterConta(c.endereco).ok());
+        ASSERT_TRUE(ObterHistorico(c.endereco).ok());
+    }
+    auto p = no.pedidos();
+    ASSERT_EQ(p.size(), 2 * casos.size());
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        EXPECT_EQ(p[2 * i].alvo, "/conta/" + casos[i].segmento) << casos[i].endereco;
+        EXPECT_EQ(p[2 * i + 1].alvo, "/historico/" + casos[i].segmento) << casos[i].endereco;
+    }
+}
+
 TEST_F(Rede, RespostasDecodificadas) {
     no.responder([](const httplib::Request& req, httplib::Response& res) {
         std::string c;
@@ -394,6 +421,30 @@ TEST(RedeConexao, SubmissaoAceitaDeixaAConexaoReutilizavel) {
     std::lock_guard<std::mutex> g(trava);
     ASSERT_EQ(portas.size(), 4u);
     for (int p : portas) EXPECT_EQ(p, portas[0]) << "a new connection was opened";
+}
+
+// A faucet answer counts only when it names the transaction it made.
+TEST_F(Rede, FaucetSoTemSucessoComOHashDaTransacao) {
+    struct Caso {
+        const char* corpo;
+        const char* erro;  // empty: success
+    };
+    const std::vector<Caso> casos = {
+        {R"({"hash":"ab12","de":"f","para":"p","valor":5,"nonce":1})", ""},
+        {"{}", "faucet respondeu sem o hash da transacao"},
+        {R"({"hash":""})", "faucet respondeu sem o hash da transacao"},
+        {R"({"hash":null,"de":"f","valor":5})", "faucet respondeu sem o hash da transacao"},
+        {"null", "json: valor espera objeto, recebeu null"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.corpo);
+        no.responder(200, c.corpo);
+        auto r = SolicitarFaucet(kEndereco, 5);
+        EXPECT_EQ(r.erro.Mensagem(), c.erro);
+        EXPECT_EQ(r.valor.Hash, *c.erro ? "" : "ab12");
+    }
+    EXPECT_EQ(no.pedidos().back(), (PedidoRecebido{"POST", "/faucet", "application/json",
+                                                   R"({"endereco":")" + kEndereco + R"(","valor":5})"}));
 }
 
 TEST_F(Rede, TestarConexaoMedeSemMudarOEndereco) {

@@ -124,9 +124,11 @@ mode_t modo(const fs::path& p) {
     return st.st_mode & 07777;
 }
 
+// The entries of a folder, but for the wallet folder's lock file, which saving leaves behind.
 std::vector<std::string> nomesEm(const fs::path& pasta) {
     std::vector<std::string> nomes;
-    for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(pasta))
+        if (e.path().filename() != interno::kArquivoTrava) nomes.push_back(e.path().filename().string());
     std::sort(nomes.begin(), nomes.end());
     return nomes;
 }

@@ -45,6 +45,8 @@ std::string TextoConfirmacao(const EnvioRevisado& e) {
 
 Resultado<bloco::Transacao> TransmitirEnvio(const EnvioRevisado& e, const wallet::ChavePrivada& chave) {
     bloco::Transacao tx = wallet::AssinarTransferencia(chave, e.origem, e.destino, e.valor, e.taxa, e.conta.Nonce);
+    // An empty signature means signing failed: the node must never see an unsigned transfer.
+    if (tx.Assinatura.empty()) return {{}, Erro(std::string(kFalhaAssinatura))};
     if (Erro erro = network::EnviarTransacaoObjeto(tx))
         return {{}, Erro::Envolvendo(std::string(kPrefixoFalhaTransmitir), erro)};
     return {std::move(tx), {}};

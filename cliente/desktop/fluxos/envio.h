@@ -21,6 +21,7 @@ inline constexpr std::string_view kDestinoProprio = "O destinatário não pode s
 inline constexpr std::string_view kQuantiaInvalida = bloco::kErroQuantiaInvalida;
 inline constexpr std::string_view kPrefixoFalhaConta = "Falha ao consultar estado da conta no nó: ";
 inline constexpr std::string_view kPrefixoFalhaTransmitir = "Falha ao transmitir transação: ";
+inline constexpr std::string_view kFalhaAssinatura = "Falha ao assinar transação.";
 inline constexpr std::string_view kTituloConfirmacao = "Confirmar Envio";
 inline constexpr std::string_view kTituloSucessoEnvio = "Sucesso!";
 
@@ -56,7 +57,8 @@ std::string TextoConfirmacao(const EnvioRevisado& envio);
 // After the user confirms: builds and signs the transfer (AssinarTransferencia with the
 // reviewed values and the account's Nonce) and submits it with EnviarTransacaoObjeto.
 // Returns the signed transaction as submitted (its hash is bloco::CalcularHash of it).
-// Error: kPrefixoFalhaTransmitir + the node client's message (kept as the cause).
+// Errors: kFalhaAssinatura when signing fails (nothing is submitted), or
+// kPrefixoFalhaTransmitir + the node client's message (kept as the cause).
 [[nodiscard]] Resultado<bloco::Transacao> TransmitirEnvio(const EnvioRevisado& envio, const wallet::ChavePrivada& chave);
 
 // The success dialog's message (title kTituloSucessoEnvio) for a transaction with this nonce.

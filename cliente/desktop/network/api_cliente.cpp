@@ -411,6 +411,29 @@ std::string motivoRecusa(const Resposta& r) {
     return motivo;
 }
 
+// One segment of a request path, percent-encoded so that an address can only ever name the
+// account: everything but letters, digits and "-._~" is escaped ("/", "?", "#", "%" included),
+// and "." or ".." become "%2E" forms rather than steps up the path. Hexadecimal is unchanged.
+std::string segmento(std::string_view texto) {
+    if (texto == ".") return "%2E";
+    if (texto == "..") return "%2E%2E";
+    static constexpr char kHexa[] = "0123456789ABCDEF";
+    std::string s;
+    s.reserve(texto.size());
+    for (unsigned char c : texto) {
+        const bool livre = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~';
+        if (livre) {
+            s.push_back(static_cast<char>(c));
+        } else {
+            s.push_back('%');
+            s.push_back(kHexa[c >> 4]);
+            s.push_back(kHexa[c & 0xF]);
+        }
+    }
+    return s;
+}
+
 }  // namespace
 
 void SetNodeURL(std::string url) {
@@ -433,7 +456,7 @@ Resultado<std::chrono::nanoseconds> TestarConexao(std::string_view url) {
 }
 
 Resultado<InfoConta> ObterConta(std::string_view endereco) {
-    return consultar<InfoConta>(fmt::format("{}/conta/{}", GetNodeURL(), endereco), "erro do servidor: {}");
+    return consultar<InfoConta>(fmt::format("{}/conta/{}", GetNodeURL(), segmento(endereco)), "erro do servidor: {}");
 }
 
 Resultado<std::uint64_t> ObterTaxaRede() {
@@ -446,7 +469,7 @@ Resultado<std::uint64_t> ObterTaxaRede() {
 }
 
 Resultado<std::vector<bloco::TransacaoHistorico>> ObterHistorico(std::string_view endereco) {
-    return consultar<std::vector<bloco::TransacaoHistorico>>(fmt::format("{}/historico/{}", GetNodeURL(), endereco),
+    return consultar<std::vector<bloco::TransacaoHistorico>>(fmt::format("{}/historico/{}", GetNodeURL(), segmento(endereco)),
                                                              "erro HTTP: {}");
 }
 
@@ -491,7 +514,11 @@ Resultado<ReciboTransacao> SolicitarFaucet(std::string_view endereco, std::uint6
     if (r.erro) return {{}, r.erro};
     if (r.valor.status != 200) return {{}, Erro("faucet recusou: " + motivoRecusa(r.valor))};
     if (r.valor.erroLeitura) return {{}, r.valor.erroLeitura};
-    return codec::Decodificar<ReciboTransacao>(r.valor.corpo, codec::Raiz::ExigeValor);
+    auto recibo = codec::Decodificar<ReciboTransacao>(r.valor.corpo, codec::Raiz::ExigeValor);
+    if (recibo.erro) return recibo;
+    // The hash is the proof that a transaction exists; an answer without it proves nothing.
+    if (recibo.valor.Hash.empty()) return {{}, Erro("faucet respondeu sem o hash da transacao")};
+    return recibo;
 }
 
 }  // namespace zorvan::network

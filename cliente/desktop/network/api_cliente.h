@@ -49,7 +49,8 @@ Resultado<std::vector<InfoValidador>> ObterListaValidadores();
 
 // POST node + "/faucet" with {"endereco","valor"} (development nodes only). No response: the
 // client's error; other than 200: "faucet recusou: %s" with the node's reason; the answer is
-// decoded as the receipt of the faucet's transaction.
+// decoded as the receipt of the faucet's transaction, and one without a hash is the error
+// "faucet respondeu sem o hash da transacao".
 Resultado<ReciboTransacao> SolicitarFaucet(std::string_view endereco, std::uint64_t valor);
 
 }  // namespace zorvan::network

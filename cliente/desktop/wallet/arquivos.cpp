@@ -1,6 +1,7 @@
 #include "cliente/desktop/wallet/arquivos.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,6 +170,31 @@ Erro RenomearSemSubstituir(const std::string& origem, const std::string& destino
     if (::rename(origem.c_str(), destino.c_str()) != 0) return erroSistema(origem, errno);
     sincronizarPasta(pastaDe(destino));
     return {};
+}
+
+Trava& Trava::operator=(Trava&& o) noexcept {
+    if (this != &o) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = o.fd_;
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+Trava::~Trava() {
+    if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
+}
+
+Resultado<Trava> Travar(const std::string& caminho) {
+    int fd = ::open(caminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return {{}, erroSistema(caminho, errno)};
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        const int erro = errno;
+        ::close(fd);
+        return {{}, erroSistema(caminho, erro)};
+    }
+    return {Trava(fd), {}};
 }
 
 }  // namespace zorvan::wallet::arquivos

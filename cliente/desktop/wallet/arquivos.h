@@ -35,6 +35,29 @@ inline constexpr std::size_t kTamanhoMaximoLeitura = 1024 * 1024;
 // Renames `origem` to `destino` unless something already exists at `destino` (then EEXIST).
 [[nodiscard]] Erro RenomearSemSubstituir(const std::string& origem, const std::string& destino);
 
+// An exclusive advisory lock (flock(2)) on a lock file, held until the object is destroyed or
+// moved from. Every process, and every thread of this one, that takes the lock on the same file
+// waits for the holder: it serialises read-change-write of files two programs may touch at once.
+class Trava {
+public:
+    Trava() = default;
+    Trava(Trava&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    Trava& operator=(Trava&& o) noexcept;
+    Trava(const Trava&) = delete;
+    Trava& operator=(const Trava&) = delete;
+    ~Trava();
+    bool ativa() const { return fd_ >= 0; }
+
+private:
+    friend Resultado<Trava> Travar(const std::string& caminho);
+    explicit Trava(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+// Opens (creating it, empty, mode 0600) the lock file at `caminho` and waits for its exclusive
+// lock. Error: "<caminho>: <motivo>" when the file cannot be opened or locked.
+[[nodiscard]] Resultado<Trava> Travar(const std::string& caminho);
+
 // Test seam: the function used in place of write(2) by the writers above, so a test can make a
 // write fail half-way. An empty function restores write(2). Returns the previous one. Not for
 // use while other threads write files.

@@ -233,6 +233,8 @@ std::string resolverCaminhoArquivo(std::string_view referencia) {
 
 std::string caminhoContatos() { return juntar(ObterDiretorioCarteiras(), kArquivoContatos); }
 
+std::string caminhoTrava() { return juntar(ObterDiretorioCarteiras(), kArquivoTrava); }
+
 Erro validarParametrosScrypt(std::uint64_t n, std::uint64_t r, std::uint64_t p) {
     if (n < 2 || (n & (n - 1)) != 0)
         return Erro("n deve ser uma potencia de dois maior que 1 (recebido " + std::to_string(n) + ")");
@@ -258,6 +260,16 @@ FonteAleatoria DefinirFonteAleatoria(FonteAleatoria f) {
 }
 
 }  // namespace interno
+
+namespace {
+
+Resultado<arquivos::Trava> travarPasta() {
+    auto trava = arquivos::Travar(interno::caminhoTrava());
+    if (trava.erro) return {{}, Erro::Envolvendo("falha ao travar a pasta de carteiras: ", trava.erro)};
+    return trava;
+}
+
+}  // namespace
 
 // ---- wallet folder and listing --------------------------------------------------------------
 
@@ -327,6 +339,10 @@ Erro SalvarCarteira(std::string_view referencia, std::string_view mnemonic, std:
     k.P = kScryptP;
     const std::string documento = codec::Indentado(k);
 
+    // Another program may be saving the same file: its check, copy and rename must not
+    // interleave with ours, or a file would be replaced without its copy.
+    auto trava = travarPasta();
+    if (trava.erro) return trava.erro;
     // Two addresses can share the six characters of a file name: whatever is there now is
     // kept beside it, byte for byte, under a name the listing never shows.
     struct stat st {};
@@ -416,6 +432,9 @@ std::vector<Contato> ListarContatos() { return lerCatalogo(interno::caminhoConta
 
 Erro SalvarContato(std::string_view nome, std::string_view endereco) {
     const std::string caminho = interno::caminhoContatos();
+    // Without it, two programs saving at once both read the old list and one contact is lost.
+    auto trava = travarPasta();
+    if (trava.erro) return trava.erro;
     auto leitura = lerCatalogo(caminho);
     // A catalogue we cannot read is the user's data all the same: it is set aside untouched
     // before the new list takes its place.

@@ -28,9 +28,11 @@ std::vector<std::string> ListarCarteiras();
 // AES-256-GCM) into a version 2 wallet file at the resolved reference, mode 0600, written
 // atomically. A regular file already there is first copied, byte for byte and mode 0600, to
 // "<path>.bak-<seconds>" (a free name; never listed as a wallet); if that copy fails nothing is
-// replaced. Checks neither the mnemonic nor the password.
+// replaced. The copy and the replacement hold the wallet folder's lock. Checks neither the
+// mnemonic nor the password.
 // Errors: "falha ao gerar salt seguro: %v", "falha na derivacao scrypt: %v",
-// "falha ao guardar copia da carteira existente: %v", or the cause's own (random source for the
+// "falha ao guardar copia da carteira existente: %v", "falha ao travar a pasta de carteiras: %v",
+// or the cause's own (random source for the
 // nonce, the file write).
 [[nodiscard]] Erro SalvarCarteira(std::string_view referencia, std::string_view mnemonic, std::string_view senha);
 
@@ -55,8 +57,10 @@ std::vector<Contato> ListarContatos();
 // Adds the contact, or replaces the address of the first contact with the same name (exact
 // bytes), and rewrites the whole catalogue atomically, mode 0600. A catalogue that exists but
 // cannot be read or parsed is first renamed, unchanged, to "contatos.json.ilegivel-<seconds>";
-// if that fails nothing is written. Checks neither argument.
-// Errors: "falha ao separar o catalogo ilegivel: %v", or the write's own.
+// if that fails nothing is written. The whole read-change-write holds the wallet folder's lock.
+// Checks neither argument.
+// Errors: "falha ao travar a pasta de carteiras: %v", "falha ao separar o catalogo ilegivel: %v",
+// or the write's own.
 [[nodiscard]] Erro SalvarContato(std::string_view nome, std::string_view endereco);
 
 // A version 2 wallet file: the scrypt parameters and salt, and the AES-256-GCM nonce and
@@ -85,6 +89,11 @@ namespace interno {
 std::string resolverCaminhoArquivo(std::string_view referencia);
 // The catalogue file: the wallet folder joined with "contatos.json".
 std::string caminhoContatos();
+// The lock file of the wallet folder: saving a wallet file (backup and replacement) and
+// changing the catalogue hold its lock, so concurrent programs neither lose a contact nor
+// replace a wallet file without its backup.
+inline constexpr const char* kArquivoTrava = ".trava";
+std::string caminhoTrava();
 
 // Bounds on the scrypt parameters read from a wallet file, so a hostile or damaged file cannot
 // exhaust memory or time: N a power of two above 1, 1 <= p <= kScryptPMaximo, and

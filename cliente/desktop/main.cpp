@@ -1,0 +1,14 @@
+// zorvan-wallet: the desktop wallet.
+#include <cstdio>
+
+#include "cliente/desktop/ui/aplicacao.h"
+
+int main(int, char** argv) {
+    if (!zorvan::ui::TelaDisponivel()) {
+        std::fputs("zorvan-wallet: nenhuma tela gráfica disponível (DISPLAY e WAYLAND_DISPLAY não definidos); "
+                   "abra-o numa sessão gráfica.\n",
+                   stderr);
+        return 1;
+    }
+    return zorvan::ui::ExecutarPrograma(argv[0]);
+}

@@ -1,0 +1,358 @@
+#include "cliente/desktop/ui/components.h"
+
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+
+#include <cmath>
+
+#include "cliente/desktop/ui/dialogos.h"
+#include "cliente/desktop/ui/theme.h"
+
+namespace zorvan::ui {
+
+namespace {
+
+int Padding() { return static_cast<int>(TemaInstalado().Size(QStringLiteral("padding"))); }
+
+QString FamiliaMono() {
+    static const QString familia = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    return familia;
+}
+
+// A vertical box without margins, children at the theme padding from each other.
+QVBoxLayout* Coluna(QWidget* dono, int margem = 0) {
+    auto* l = new QVBoxLayout(dono);
+    l->setContentsMargins(margem, margem, margem, margem);
+    l->setSpacing(Padding());
+    return l;
+}
+
+QHBoxLayout* Linha(QWidget* dono, int margem = 0) {
+    auto* l = new QHBoxLayout(dono);
+    l->setContentsMargins(margem, margem, margem, margem);
+    l->setSpacing(Padding());
+    return l;
+}
+
+}  // namespace
+
+// ---- painted shapes -------------------------------------------------------------------------
+
+Retangulo::Retangulo(QColor preenchimento, double raio, QColor contorno, double larguraContorno, QWidget* pai)
+    : QWidget(pai), preenchimento_(preenchimento), contorno_(contorno), raio_(raio), larguraContorno_(larguraContorno) {}
+
+void Retangulo::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double meio = larguraContorno_ / 2;
+    const QRectF r = QRectF(rect()).adjusted(meio, meio, -meio, -meio);
+    p.setPen(larguraContorno_ > 0 ? QPen(contorno_, larguraContorno_) : QPen(Qt::NoPen));
+    p.setBrush(preenchimento_);
+    p.drawRoundedRect(r, raio_, raio_);
+}
+
+Circulo::Circulo(QColor preenchimento, int diametro, QWidget* pai) : QWidget(pai), preenchimento_(preenchimento) {
+    setFixedSize(diametro, diametro);
+}
+
+void Circulo::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(preenchimento_);
+    p.drawEllipse(rect());
+}
+
+// ---- text and controls ----------------------------------------------------------------------
+
+// Fonts and colours are set on the widget, not through a style sheet of its own: a per-widget
+// style sheet costs every label a style of its own, which showed in the start-up time.
+QLabel* Rotulo(const QString& texto, EstiloRotulo estilo) {
+    auto* l = new QLabel(texto);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(estilo.alinhamento);
+    if (estilo.negrito || estilo.italico || estilo.mono) {
+        QFont f = l->font();
+        if (estilo.mono) {
+            f.setFamily(FamiliaMono());
+            f.setStyleHint(QFont::Monospace);
+        }
+        f.setBold(estilo.negrito);
+        f.setItalic(estilo.italico);
+        l->setFont(f);
+    }
+    if (estilo.quebrar || estilo.quebrarQualquer) l->setWordWrap(true);
+    if (estilo.quebrarQualquer) {
+        // A hexadecimal text has no word boundary: zero-width spaces let it break anywhere
+        // while the accessible name keeps the text itself.
+        QString quebravel;
+        for (QChar c : texto) quebravel += QString(c) + QChar(0x200B);
+        l->setText(quebravel);
+        l->setAccessibleName(texto);
+    }
+    l->setTextInteractionFlags(Qt::NoTextInteraction);
+    return l;
+}
+
+QLabel* TextoColorido(const QString& texto, QColor cor, int tamanho, bool negrito, Qt::Alignment alinhamento) {
+    auto* l = new QLabel(texto);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(alinhamento);
+    QFont f = l->font();
+    f.setPixelSize(tamanho);
+    f.setBold(negrito);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, cor);
+    l->setPalette(p);
+    return l;
+}
+
+QLabel* RotuloVazio() { return new QLabel(QString()); }
+
+QWidget* Separador() {
+    auto* f = new QFrame;
+    f->setProperty("separador", true);
+    f->setFrameShape(QFrame::NoFrame);
+    f->setFixedHeight(1);
+    f->setAttribute(Qt::WA_StyledBackground);
+    return f;
+}
+
+QPushButton* Botao(const QString& legenda, Importancia importancia, std::function<void()> acao) {
+    auto* b = new QPushButton(legenda);
+    switch (importancia) {
+        case Importancia::Alta: b->setProperty("importancia", "alta"); break;
+        case Importancia::Perigo: b->setProperty("importancia", "perigo"); break;
+        case Importancia::Normal: b->setProperty("importancia", "normal"); break;
+    }
+    b->setAutoDefault(false);
+    b->setCursor(Qt::PointingHandCursor);
+    if (acao) QObject::connect(b, &QPushButton::clicked, b, [acao = std::move(acao)] { acao(); });
+    return b;
+}
+
+Importancia ImportanciaDe(const QPushButton* botao) {
+    const QString v = botao->property("importancia").toString();
+    if (v == QLatin1String("alta")) return Importancia::Alta;
+    if (v == QLatin1String("perigo")) return Importancia::Perigo;
+    return Importancia::Normal;
+}
+
+// ---- containers -----------------------------------------------------------------------------
+
+QWidget* CaixaVertical(std::initializer_list<QWidget*> linhas) {
+    auto* w = new QWidget;
+    auto* v = Coluna(w);
+    for (QWidget* l : linhas) v->addWidget(l);
+    return w;
+}
+
+QLineEdit* CriarEntrada(const QString& placeholder, bool senha) {
+    auto* e = new QLineEdit;
+    e->setPlaceholderText(placeholder);
+    e->setAccessibleName(placeholder);
+    if (senha) e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+QScrollArea* MolduraAba(QWidget* caixa) { return RolagemVertical(Acolchoado(CriarCardCustomizado(caixa, CorCartao()))); }
+
+QWidget* Acolchoado(QWidget* filho) {
+    auto* w = new QWidget;
+    Coluna(w, Padding())->addWidget(filho);
+    return w;
+}
+
+QWidget* Centralizado(QWidget* filho) {
+    auto* w = new QWidget;
+    auto* l = new QGridLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(filho, 1, 1);
+    l->setRowStretch(0, 1);
+    l->setRowStretch(2, 1);
+    l->setColumnStretch(0, 1);
+    l->setColumnStretch(2, 1);
+    return w;
+}
+
+QScrollArea* RolagemVertical(QWidget* conteudo) {
+    auto* s = new QScrollArea;
+    s->setWidget(conteudo);
+    s->setWidgetResizable(true);
+    s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    s->setFrameShape(QFrame::NoFrame);
+    return s;
+}
+
+QWidget* Grade(const std::vector<QWidget*>& filhos, int colunas) {
+    auto* w = new QWidget;
+    auto* l = new QGridLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(Padding());
+    for (std::size_t i = 0; i < filhos.size(); ++i)
+        l->addWidget(filhos[i], static_cast<int>(i) / colunas, static_cast<int>(i) % colunas);
+    for (int c = 0; c < colunas; ++c) l->setColumnStretch(c, 1);
+    return w;
+}
+
+QWidget* GradeAdaptativa(const std::vector<QWidget*>& filhos, int n) {
+    const QScreen* tela = QGuiApplication::primaryScreen();
+    const bool empe = tela && tela->geometry().height() > tela->geometry().width();
+    if (!empe) return Grade(filhos, n);
+    // Upright: n rows, filled column by column.
+    auto* w = new QWidget;
+    auto* l = new QGridLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(Padding());
+    for (std::size_t i = 0; i < filhos.size(); ++i)
+        l->addWidget(filhos[i], static_cast<int>(i) % n, static_cast<int>(i) / n);
+    return w;
+}
+
+// ---- the shared builders --------------------------------------------------------------------
+
+QWidget* CriarLogoZorvan(double tamanho) {
+    const QColor verde(16, 185, 129, 255);
+    auto* logo = new Retangulo(verde, tamanho / 3);
+    const int lado = static_cast<int>(std::lround(tamanho));
+    logo->setMinimumSize(lado, lado);
+    logo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    logo->setFixedSize(lado, lado);
+    auto* z = TextoColorido(QStringLiteral("Z"), QColor(6, 8, 16, 255), static_cast<int>(std::lround(0.65 * tamanho)),
+                            true, Qt::AlignCenter);
+    auto* l = new QVBoxLayout(logo);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(z);
+    logo->setAccessibleName(QStringLiteral("Zorvan"));
+    return logo;
+}
+
+Retangulo* CriarCardCustomizado(QWidget* conteudo, std::optional<QColor> preenchimento) {
+    const QColor fundo = preenchimento.value_or(CorTema(QStringLiteral("inputBackground")));
+    auto* card = new Retangulo(fundo, 12, CorTema(QStringLiteral("separator")), 1);
+    card->setObjectName(QStringLiteral("cartao"));
+    Coluna(card, Padding())->addWidget(conteudo);
+    return card;
+}
+
+std::string EncurtarEndereco(const std::string& endereco) {
+    if (endereco.size() <= 16) return endereco;
+    return endereco.substr(0, 8) + "..." + endereco.substr(endereco.size() - 8);
+}
+
+std::string EncurtarInicio(const std::string& texto, std::size_t n) {
+    return texto.size() <= n ? texto : texto.substr(0, n) + "...";
+}
+
+QWidget* CriarCryptoCard(const std::string& endereco, const QString& saldo, const QString& subunidades,
+                         QMainWindow* janela, std::function<void()> aoEnviar, std::function<void()> aoReceber) {
+    auto* caixa = new QWidget;
+    auto* v = Coluna(caixa);
+
+    auto* topo = new QWidget;
+    auto* h = Linha(topo);
+    h->addWidget(CriarLogoZorvan(32));
+    h->addWidget(RotuloNegrito(QStringLiteral("ZORVAN MAINNET")));
+    h->addStretch(1);
+    h->addWidget(Rotulo(QStringLiteral("⚡ Fast Finality PoH"), {.italico = true, .alinhamento = Qt::AlignRight | Qt::AlignVCenter}));
+    v->addWidget(topo);
+    v->addWidget(Separador());
+    v->addWidget(Rotulo(QStringLiteral("Saldo Disponível")));
+    v->addWidget(TextoColorido(saldo, QColor(16, 185, 129, 255), 28, true));
+    v->addWidget(TextoColorido(subunidades, CorTema(QStringLiteral("disabled")), 12, false));
+    v->addWidget(RotuloVazio());
+
+    auto* linhaEndereco = new QWidget;
+    auto* he = Linha(linhaEndereco);
+    he->addWidget(Rotulo(QStringLiteral("Endereço:")));
+    he->addWidget(Rotulo(Q(EncurtarEndereco(endereco)), {.mono = true}));
+    QPointer<QMainWindow> jan(janela);
+    he->addWidget(Botao(QStringLiteral("📋 Copiar"), [jan, endereco] {
+        QGuiApplication::clipboard()->setText(Q(endereco));
+        MostrarInformacao(jan, QStringLiteral("Copiado"),
+                          QStringLiteral("Chave pública copiada para a área de transferência!"));
+    }));
+    he->addStretch(1);
+    v->addWidget(linhaEndereco);
+    v->addWidget(RotuloVazio());
+    v->addWidget(GradeAdaptativa({Botao(QStringLiteral("↗️  Enviar Zorvan"), Importancia::Alta, std::move(aoEnviar)),
+                                  Botao(QStringLiteral("↙️  Receber Fundos"), std::move(aoReceber))},
+                                 2));
+    return CriarCardCustomizado(caixa, PorTema(QColor(238, 242, 246, 255), QColor(12, 16, 36, 255)));
+}
+
+QWidget* CriarSidebar(const std::vector<ItemSidebar>& itens, const std::string& ativo,
+                      std::function<void(const std::string&)> aoSelecionar, std::function<void()> aoTema,
+                      const QString& status) {
+    auto* fundo = new Retangulo(PorTema(QColor(241, 245, 249, 255), QColor(8, 11, 22, 255)));
+    fundo->setObjectName(QStringLiteral("sidebar"));
+    auto* borda = new QHBoxLayout(fundo);
+    borda->setContentsMargins(0, 0, 0, 0);
+    borda->setSpacing(0);
+
+    auto* centro = new QWidget;
+    auto* v = Coluna(centro, Padding());
+
+    auto* marca = new QWidget;
+    auto* hm = Linha(marca);
+    hm->addWidget(CriarLogoZorvan(36));
+    auto* nomes = new QWidget;
+    auto* vn = new QVBoxLayout(nomes);
+    vn->setContentsMargins(0, 0, 0, 0);
+    vn->setSpacing(0);
+    vn->addWidget(RotuloNegrito(QStringLiteral("Zorvan")));
+    vn->addWidget(Rotulo(QStringLiteral("Wallet v1.0"), {.italico = true}));
+    hm->addWidget(nomes, 1);
+    v->addWidget(marca);
+    v->addWidget(Separador());
+
+    auto* botoes = new QWidget;
+    auto* vb = new QVBoxLayout(botoes);
+    vb->setContentsMargins(0, 0, 0, 0);
+    vb->setSpacing(Padding() / 2);
+    auto selecionar = std::make_shared<std::function<void(const std::string&)>>(std::move(aoSelecionar));
+    for (const auto& item : itens) {
+        auto* b = Botao(Q(item.Icone + "  " + item.Label), item.ID == ativo ? Importancia::Alta : Importancia::Normal,
+                        [selecionar, id = item.ID] {
+                            if (*selecionar) (*selecionar)(id);
+                        });
+        b->setProperty("navegacao", true);
+        vb->addWidget(b);
+    }
+    v->addWidget(botoes);
+    v->addStretch(1);
+    v->addWidget(Separador());
+
+    auto* rodape = new QWidget;
+    auto* vr = new QVBoxLayout(rodape);
+    vr->setContentsMargins(0, 0, 0, 0);
+    vr->addWidget(Botao(TemaClaro() ? QStringLiteral("🌙  Modo Noturno") : QStringLiteral("☀️  Modo Claro"),
+                        std::move(aoTema)));
+    vr->addWidget(RotuloVazio());
+    auto* linhaStatus = new QWidget;
+    auto* hs = Linha(linhaStatus);
+    hs->addWidget(new Circulo(QColor(16, 185, 129, 255), 8));
+    hs->addWidget(Rotulo(status, {.mono = true}), 1);
+    vr->addWidget(linhaStatus);
+    v->addWidget(rodape);
+
+    borda->addWidget(centro, 1);
+    auto* linha = new Retangulo(CorTema(QStringLiteral("separator")));
+    linha->setFixedWidth(1);
+    borda->addWidget(linha);
+    fundo->setMinimumWidth(230);
+    return fundo;
+}
+
+}  // namespace zorvan::ui

@@ -1,0 +1,74 @@
+#include "cliente/desktop/ui/tarefas.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <list>
+#include <thread>
+
+namespace zorvan::ui {
+
+namespace {
+
+struct TarefaLonga {
+    std::thread thread;
+    std::shared_ptr<SinalParada> sinal;
+    std::shared_ptr<std::atomic<bool>> terminou;
+};
+
+std::mutex& TravaRegistro() {
+    static std::mutex m;
+    return m;
+}
+
+std::list<TarefaLonga>& Registro() {
+    static std::list<TarefaLonga> r;
+    return r;
+}
+
+// Takes the finished tasks out of the registry (the caller joins them outside the lock).
+std::list<TarefaLonga> RetirarTerminadas() {
+    std::lock_guard<std::mutex> g(TravaRegistro());
+    std::list<TarefaLonga> prontas;
+    auto& r = Registro();
+    for (auto it = r.begin(); it != r.end();) {
+        auto atual = it++;
+        if (atual->terminou->load()) prontas.splice(prontas.end(), r, atual);
+    }
+    return prontas;
+}
+
+}  // namespace
+
+std::shared_ptr<SinalParada> IniciarTarefaLonga(const char* nome, std::function<void(SinalParada&)> corpo) {
+    for (auto& t : RetirarTerminadas()) t.thread.join();
+    auto sinal = std::make_shared<SinalParada>();
+    auto terminou = std::make_shared<std::atomic<bool>>(false);
+    std::thread th([nome, corpo = std::move(corpo), sinal, terminou] {
+        pthread_setname_np(pthread_self(), nome);
+        corpo(*sinal);
+        terminou->store(true);
+    });
+    std::lock_guard<std::mutex> g(TravaRegistro());
+    Registro().push_back({std::move(th), sinal, std::move(terminou)});
+    return sinal;
+}
+
+void AguardarTarefasLongas() {
+    std::list<TarefaLonga> todas;
+    {
+        std::lock_guard<std::mutex> g(TravaRegistro());
+        todas.swap(Registro());
+    }
+    for (auto& t : todas) t.sinal->Parar();
+    for (auto& t : todas) t.thread.join();
+}
+
+int TarefasLongasAtivas() {
+    std::lock_guard<std::mutex> g(TravaRegistro());
+    int n = 0;
+    for (const auto& t : Registro()) n += t.terminou->load() ? 0 : 1;
+    return n;
+}
+
+}  // namespace zorvan::ui

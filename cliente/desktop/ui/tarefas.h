@@ -1,0 +1,95 @@
+#pragma once
+// Work off the GUI thread. Widgets and bindings are touched only on the GUI thread: a
+// background task hands its result back through a GUI context, and when the context widget
+// has been destroyed meanwhile (its screen or view was replaced) the result is dropped.
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+
+namespace zorvan::ui {
+
+// A weak handle on a widget (or any QObject) of the GUI thread. Made on the GUI thread; then
+// any thread may copy it and call Executar.
+class ContextoGui {
+public:
+    explicit ContextoGui(QObject* contexto) : alvo_(contexto) {}
+
+    // Runs `fn` on the GUI thread if the context still exists: at once when already there,
+    // otherwise queued without waiting. Dropped when the context is gone by then.
+    void Executar(std::function<void()> fn) const {
+        auto* app = QCoreApplication::instance();
+        if (!app) return;
+        if (QThread::currentThread() == app->thread()) {
+            if (alvo_) fn();
+            return;
+        }
+        QMetaObject::invokeMethod(
+            app, [alvo = alvo_, fn = std::move(fn)] {
+                if (alvo) fn();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QPointer<QObject> alvo_;
+};
+
+// Runs `trabalho` on the global thread pool, then `aoConcluir(resultado)` on the GUI thread
+// unless `contexto` was destroyed first. `trabalho` must not touch widgets or bindings: capture
+// values only (addresses, texts), never the dashboard state.
+template <class Trabalho, class Conclusao>
+void ExecutarEmSegundoPlano(QObject* contexto, Trabalho trabalho, Conclusao aoConcluir) {
+    using R = std::invoke_result_t<Trabalho&>;
+    ContextoGui gui(contexto);
+    QThreadPool::globalInstance()->start([gui, trabalho = std::move(trabalho), aoConcluir = std::move(aoConcluir)]() mutable {
+        auto resultado = std::make_shared<R>(trabalho());
+        gui.Executar([resultado, aoConcluir = std::move(aoConcluir)]() mutable { aoConcluir(std::move(*resultado)); });
+    });
+}
+
+// A stop signal with an interruptible sleep, shared by a long-running task and its owner.
+class SinalParada {
+public:
+    // Sleeps up to `duracao`; false when a stop was asked (before or during the sleep).
+    bool Dormir(std::chrono::milliseconds duracao) {
+        std::unique_lock<std::mutex> g(m_);
+        return !cv_.wait_for(g, duracao, [this] { return parar_; });
+    }
+    bool Parado() {
+        std::lock_guard<std::mutex> g(m_);
+        return parar_;
+    }
+    void Parar() {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            parar_ = true;
+        }
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool parar_ = false;
+};
+
+// Long-running tasks (the dashboards' status pollers) on threads of their own, named `nome`
+// for the system's thread list. Stopping one never waits for it: a task in the middle of a
+// request ends when the request does. Finished threads are joined at the next start, and
+// AguardarTarefasLongas joins them all (the program calls it when its event loop ends).
+std::shared_ptr<SinalParada> IniciarTarefaLonga(const char* nome, std::function<void(SinalParada&)> corpo);
+// Stops every long task and waits for them to end.
+void AguardarTarefasLongas();
+// How many long tasks are still running (stopped or not).
+int TarefasLongasAtivas();
+
+}  // namespace zorvan::ui

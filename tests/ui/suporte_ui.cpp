@@ -1,0 +1,236 @@
+#include "ui/suporte_ui.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QThreadPool>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "cliente/desktop/network/api_cliente.h"
+#include "cliente/desktop/ui/aplicacao.h"
+#include "cliente/desktop/ui/components.h"
+#include "cliente/desktop/ui/mobile_nav.h"
+#include "cliente/desktop/ui/preferencias.h"
+#include "cliente/desktop/ui/tarefas.h"
+#include "cliente/desktop/ui/theme.h"
+#include "cliente/desktop/wallet/chaves.h"
+
+namespace zorvan::teste {
+
+AmbienteUi::AmbienteUi() {
+    const QString config = QString::fromStdString((pasta_.caminho() / "config").string());
+    QDir().mkpath(config);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+    ui::DefinirPerguntaDispositivoMovel(nullptr);
+    ui::DefinirTema(qApp, QStringLiteral("dark"));
+    ui::AbrirPreferencias()->clear();
+    janela_ = std::make_unique<QMainWindow>();
+    janela_->resize(1020, 680);
+    janela_->show();
+}
+
+AmbienteUi::~AmbienteUi() {
+    FecharMensagens();
+    janela_.reset();
+    Assentar();
+    ui::AguardarTarefasLongas();
+    QThreadPool::globalInstance()->waitForDone();
+    Assentar();
+    ui::DefinirPerguntaDispositivoMovel(nullptr);
+    network::SetNodeURL(network::kNodeURLPadrao);
+}
+
+QString AmbienteUi::preferenciaTema() const {
+    return ui::AbrirPreferencias()->value(QStringLiteral("tema")).toString();
+}
+
+void Assentar() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QString TextoVisivel(const QWidget* w) {
+    QString t;
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) t = b->text();
+    else if (auto* l = qobject_cast<const QLabel*>(w)) t = l->text();
+    else return {};
+    return t.remove(QChar(0x200B));
+}
+
+namespace {
+
+template <class W>
+W* Unico(QList<W*> achados, const QString& descricao) {
+    if (achados.size() != 1) {
+        qWarning("%s: %lld encontrados", qPrintable(descricao), static_cast<long long>(achados.size()));
+        return nullptr;
+    }
+    return achados.front();
+}
+
+}  // namespace
+
+QPushButton* AcharBotao(QWidget* raiz, const QString& legenda) {
+    return Unico(ComTexto<QPushButton>(raiz, legenda), QStringLiteral("botão \"%1\"").arg(legenda));
+}
+
+QLabel* AcharRotulo(QWidget* raiz, const QString& texto) {
+    return Unico(ComTexto<QLabel>(raiz, texto), QStringLiteral("rótulo \"%1\"").arg(texto));
+}
+
+QLineEdit* AcharEntrada(QWidget* raiz, const QString& placeholder) {
+    QList<QLineEdit*> achados;
+    for (auto* e : raiz->findChildren<QLineEdit*>())
+        if (!e->isHidden() && e->placeholderText() == placeholder) achados.push_back(e);
+    return Unico(achados, QStringLiteral("entrada \"%1\"").arg(placeholder));
+}
+
+QPlainTextEdit* AcharTextoLongo(QWidget* raiz, const QString& placeholder) {
+    QList<QPlainTextEdit*> achados;
+    for (auto* e : raiz->findChildren<QPlainTextEdit*>())
+        if (!e->isHidden() && e->placeholderText() == placeholder) achados.push_back(e);
+    return Unico(achados, QStringLiteral("texto \"%1\"").arg(placeholder));
+}
+
+QStringList TextosDosRotulos(QWidget* raiz) {
+    QStringList textos;
+    if (!raiz) return textos;
+    for (auto* l : raiz->findChildren<QLabel*>())
+        if (!l->isHidden()) textos << TextoVisivel(l);
+    return textos;
+}
+
+QMessageBox* MensagemAberta() {
+    QMessageBox* ultima = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* caixa = qobject_cast<QMessageBox*>(w);
+        if (caixa && caixa->isVisible()) ultima = caixa;
+    }
+    if (!ultima) {
+        // Window-modal boxes are children of the window.
+        for (QWidget* w : QApplication::allWidgets()) {
+            auto* caixa = qobject_cast<QMessageBox*>(w);
+            if (caixa && caixa->isVisible()) ultima = caixa;
+        }
+    }
+    return ultima;
+}
+
+int FecharMensagens() {
+    int n = 0;
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* caixa = qobject_cast<QMessageBox*>(w);
+        if (caixa && caixa->isVisible()) {
+            caixa->done(QMessageBox::Cancel);
+            ++n;
+        }
+    }
+    Assentar();
+    return n;
+}
+
+QString LegendaBotao(QMessageBox* caixa, QMessageBox::StandardButton botao) {
+    QAbstractButton* b = caixa ? caixa->button(botao) : nullptr;
+    return b ? b->text().remove(QLatin1Char('&')) : QString();
+}
+
+namespace {
+
+void Coletar(QAccessibleInterface* no, QStringList& textos, int profundidade) {
+    if (!no || profundidade > 64) return;
+    if (!no->state().invisible) {
+        for (auto tipo : {QAccessible::Name, QAccessible::Value}) {
+            const QString t = no->text(tipo);
+            if (!t.isEmpty()) textos << t;
+        }
+    }
+    for (int i = 0; i < no->childCount(); ++i) Coletar(no->child(i), textos, profundidade + 1);
+}
+
+}  // namespace
+
+QStringList TextosAcessiveis(QWidget* raiz) {
+    QStringList textos;
+    Coletar(QAccessible::queryAccessibleInterface(raiz), textos, 0);
+    return textos;
+}
+
+int ThreadsComNome(const std::string& nome) {
+    namespace fs = std::filesystem;
+    int n = 0;
+    std::error_code ec;
+    for (const auto& tarefa : fs::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream comm(tarefa.path() / "comm");
+        std::string linha;
+        if (std::getline(comm, linha) && linha == nome) ++n;
+    }
+    return n;
+}
+
+QColor CorDoPrimeiroCartao(QWidget* raiz) {
+    auto* cartao = raiz ? raiz->findChild<ui::Retangulo*>(QStringLiteral("cartao")) : nullptr;
+    return cartao ? cartao->preenchimento() : QColor();
+}
+
+// ---- the local node -------------------------------------------------------------------------
+
+NoDeTeste::NoDeTeste() {
+    rotas_["/info"] = {200, R"({"poh_tick":1234,"poh_hash":"abcdef0123456789abcdef","bloco_altura":42})"};
+    rotas_["/conta/"] = {200, R"({"endereco":"x","saldo":250000000,"saldo_kuvra":2.5,"nonce":3})"};
+    rotas_["/taxa"] = {200, R"({"taxa_minima":10000})"};
+    rotas_["/historico/"] = {200, "[]"};
+    rotas_["/estatisticas"] = {200, R"({"altura":42,"poh_tick":1234,"poh_hash":"abcdef","total_stake":100000000,"validadores_ativos":1,"peers_conectados":0,"taxa_minima":10000})"};
+    rotas_["/pos/lider"] = {200, R"({"proxima_altura":43,"lider_atual":"02aa","escala_lideres":[]})"};
+    rotas_["/pos/validadores"] = {200, R"({"validadores":[]})"};
+    no_.responder([this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> g(trava_);
+        const std::pair<int, std::string>* melhor = nullptr;
+        std::size_t tamanho = 0;
+        for (const auto& [prefixo, resposta] : rotas_) {
+            if (req.path.rfind(prefixo, 0) == 0 && prefixo.size() >= tamanho) {
+                melhor = &resposta;
+                tamanho = prefixo.size();
+            }
+        }
+        if (!melhor) {
+            res.status = 404;
+            return;
+        }
+        res.status = melhor->first;
+        res.set_content(melhor->second, "application/json");
+    });
+    network::SetNodeURL(no_.url());
+}
+
+NoDeTeste::~NoDeTeste() { network::SetNodeURL(network::kNodeURLPadrao); }
+
+void NoDeTeste::Responder(const std::string& prefixo, int status, const std::string& corpo) {
+    std::lock_guard<std::mutex> g(trava_);
+    rotas_[prefixo] = {status, corpo};
+}
+
+int NoDeTeste::Contar(const std::string& prefixo) const {
+    int n = 0;
+    for (const auto& p : no_.pedidos()) n += p.alvo.rfind(prefixo, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+int ExecutarTestesUi(int argc, char** argv, QObject& testes) {
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    wallet::InstalarListaPalavras();
+    QApplication app(argc, argv);
+    ui::InstalarTraducoes(app);
+    QAccessible::setActive(true);
+    const int codigo = QTest::qExec(&testes, argc, argv);
+    ui::AguardarTarefasLongas();
+    QThreadPool::globalInstance()->waitForDone();
+    return codigo;
+}
+
+}  // namespace zorvan::teste

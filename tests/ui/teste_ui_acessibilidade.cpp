@@ -1,0 +1,141 @@
+// Every screen reads out through the accessibility tree: its texts, captions and field names.
+// Tab order follows the visual order.
+#include <QAccessible>
+#include <QTest>
+
+#include "cliente/desktop/ui/dashboard.h"
+#include "cliente/desktop/ui/mobile_nav.h"
+#include "cliente/desktop/ui/telas.h"
+#include "cliente/desktop/wallet/chaves.h"
+#include "cliente/desktop/wallet/storage.h"
+#include "ui/suporte_ui.h"
+
+using namespace zorvan;
+using namespace zorvan::ui;
+using namespace zorvan::teste;
+
+namespace {
+
+using Construtor = void (*)(QMainWindow*);
+
+void Login(QMainWindow* j) {
+    (void)wallet::SalvarCarteira("carteira_02abcd.dat", "qualquer", "123456");
+    ExibirTelaLogin(j);
+}
+void Setup(QMainWindow* j) { ExibirTelaSetup(j); }
+void Quiz(QMainWindow* j) { ExibirQuizVerificacao(j, std::string(wallet::GerarMnemonicComTamanho(12).valor.vista())); }
+void Restaurar(QMainWindow* j) { ExibirTelaRestaurar(j); }
+void Painel(QMainWindow* j) {
+    wallet::ChavePrivada c;
+    c.bytes[31] = 7;
+    ExibirDashboard(j, c, "carteira_02abcd.dat");
+}
+void PainelMovel(QMainWindow* j) {
+    DefinirPerguntaDispositivoMovel([] { return true; });
+    Painel(j);
+}
+
+// Widgets that take focus, in tab order from the one nearest the top left corner.
+QList<QWidget*> CadeiaDeFoco(QWidget* raiz) {
+    QList<QWidget*> focaveis;
+    for (auto* w : raiz->findChildren<QWidget*>())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) focaveis << w;
+    QList<QWidget*> cadeia;
+    if (focaveis.isEmpty()) return cadeia;
+    auto chave = [raiz](QWidget* w) {
+        const QPoint p = w->mapTo(raiz, QPoint(0, 0));
+        return std::make_pair(p.y(), p.x());
+    };
+    QWidget* inicio = *std::min_element(focaveis.begin(), focaveis.end(),
+                                        [&](QWidget* a, QWidget* b) { return chave(a) < chave(b); });
+    cadeia << inicio;
+    for (QWidget* c = inicio->nextInFocusChain(); c != inicio; c = c->nextInFocusChain())
+        if (focaveis.contains(c) && !cadeia.contains(c)) cadeia << c;
+    return cadeia;
+}
+
+}  // namespace
+
+class TesteAcessibilidade : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AmbienteUi> amb;
+
+private slots:
+    void init() {
+        amb = std::make_unique<AmbienteUi>();
+        network::SetNodeURL(UrlSemServidor());
+    }
+    void cleanup() { amb.reset(); }
+
+    void arvoreTemOsTextos_data() {
+        QTest::addColumn<void*>("construtor");
+        QTest::addColumn<QStringList>("textos");
+        QTest::newRow("login") << reinterpret_cast<void*>(&Login)
+                               << QStringList{"Zorvan Wallet", "Acesse suas contas com criptografia nativa secp256k1",
+                                              "Carteira Cadastrada:", "Senha de Acesso:",
+                                              "Digite a senha de descriptografia...", "🔓  Desbloquear Carteira",
+                                              "➕  Nova Carteira", "🔄  Restaurar via Seed", "🌓 Alternar Tema Claro/Escuro",
+                                              "Zorvan Blockchain • Proof of History • 100% Processos Nativos"};
+        QTest::newRow("criação") << reinterpret_cast<void*>(&Setup)
+                                 << QStringList{"Criação de Carteira Segura (BIP-39)", "#01", "#12",
+                                                "✅  Já anotei todas as 12 palavras com segurança", "Voltar ao Início"};
+        QTest::newRow("quiz") << reinterpret_cast<void*>(&Quiz)
+                              << QStringList{"Confirmação de Backup da Carteira",
+                                             "Para garantir que seu backup está correto, digite as duas palavras solicitadas:",
+                                             "Nova Senha de Acesso:", "Defina uma senha mestre (mínimo 6 caracteres)",
+                                             "Confirme sua senha", "🔒  Criptografar e Salvar Carteira", "Cancelar"};
+        QTest::newRow("restaurar") << reinterpret_cast<void*>(&Restaurar)
+                                   << QStringList{"Restaurar Carteira Existente",
+                                                  "Cole ou digite suas 12 palavras mnemônicas separadas por espaço:",
+                                                  "palavra1 palavra2 ... palavra12", "Senha de Acesso:",
+                                                  "Defina a nova senha para proteger este dispositivo",
+                                                  "🔄  Restaurar e Abrir Carteira", "Voltar"};
+        QTest::newRow("painel") << reinterpret_cast<void*>(&Painel)
+                                << QStringList{"Zorvan", "Wallet v1.0", "📊  Visão Geral", "↗️  Enviar ZVX", "⚙️  Configurações",
+                                               "☀️  Modo Claro", "Conectando ao nó..."};
+        QTest::newRow("painel móvel") << reinterpret_cast<void*>(&PainelMovel)
+                                      << QStringList{"Zorvan", "Conectando ao nó...", "☀️", "📊\nInício", "↗️\nEnviar",
+                                                     "↙️\nReceber", "⚙️\nAjustes"};
+    }
+    void arvoreTemOsTextos() {
+        QFETCH(void*, construtor);
+        QFETCH(QStringList, textos);
+        reinterpret_cast<Construtor>(construtor)(amb->janela());
+        Assentar();
+        const QStringList lidos = TextosAcessiveis(amb->janela());
+        for (const std::string& carteira : wallet::ListarCarteiras()) textos << Q(carteira);
+        for (const QString& t : textos) QVERIFY2(lidos.contains(t), qPrintable(t));
+        // Every visible label reads out (painted text would not).
+        for (const QString& t : TextosDosRotulos(amb->conteudo()))
+            if (!t.isEmpty()) QVERIFY2(lidos.contains(t), qPrintable(t));
+    }
+
+    // Tab goes through the fields and buttons top to bottom.
+    void ordemDeTabSegueATela_data() {
+        QTest::addColumn<void*>("construtor");
+        QTest::newRow("login") << reinterpret_cast<void*>(&Login);
+        QTest::newRow("quiz") << reinterpret_cast<void*>(&Quiz);
+        QTest::newRow("restaurar") << reinterpret_cast<void*>(&Restaurar);
+        QTest::newRow("painel") << reinterpret_cast<void*>(&Painel);
+    }
+    void ordemDeTabSegueATela() {
+        QFETCH(void*, construtor);
+        reinterpret_cast<Construtor>(construtor)(amb->janela());
+        Assentar();
+        const QList<QWidget*> cadeia = CadeiaDeFoco(amb->conteudo());
+        QVERIFY(cadeia.size() >= 3);
+        auto posicao = [&](QWidget* w) { return w->mapTo(amb->janela(), QPoint(0, 0)); };
+        for (int i = 1; i < cadeia.size(); ++i) {
+            const QPoint a = posicao(cadeia[i - 1]), b = posicao(cadeia[i]);
+            const bool depois = b.y() > a.y() || (b.y() == a.y() && b.x() > a.x()) ||
+                                (b.x() > a.x() + cadeia[i - 1]->width() / 2);  // next column of a grid row
+            const QString par = QStringList{cadeia[i - 1]->accessibleName(), TextoVisivel(cadeia[i - 1]),
+                                            cadeia[i]->accessibleName(), TextoVisivel(cadeia[i])}
+                                    .join(" | ");
+            QVERIFY2(depois, qPrintable(par));
+        }
+    }
+};
+
+ZORVAN_TESTES_UI(TesteAcessibilidade)
+#include "teste_ui_acessibilidade.moc"

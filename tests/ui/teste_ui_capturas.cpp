@@ -1,0 +1,83 @@
+// Renders the login, creation and dashboard screens in both palettes to PNG files under the
+// build folder ("capturas/"), for people to look at. Checks that each image has content and
+// that the palettes differ.
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+#include "cliente/desktop/ui/dashboard.h"
+#include "cliente/desktop/ui/telas.h"
+#include "cliente/desktop/ui/theme.h"
+#include "cliente/desktop/wallet/chaves.h"
+#include "cliente/desktop/wallet/storage.h"
+#include "ui/suporte_ui.h"
+
+using namespace zorvan;
+using namespace zorvan::ui;
+using namespace zorvan::teste;
+
+namespace {
+
+// Distinct colours in a coarse sample of the image.
+int CoresDistintas(const QImage& img) {
+    QSet<QRgb> cores;
+    for (int y = 0; y < img.height(); y += 4)
+        for (int x = 0; x < img.width(); x += 4) cores.insert(img.pixel(x, y));
+    return static_cast<int>(cores.size());
+}
+
+}  // namespace
+
+class TesteCapturas : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AmbienteUi> amb;
+
+    QImage Capturar(const QString& tela, const QString& tema) {
+        DefinirTema(qApp, tema);
+        if (tela == QLatin1String("login")) {
+            (void)wallet::SalvarCarteira("carteira_02a1b2.dat", "x", "123456");
+            ExibirTelaLogin(amb->janela());
+        } else if (tela == QLatin1String("criacao")) {
+            ExibirTelaSetup(amb->janela());
+        } else {
+            auto chave = wallet::MnemonicParaChavePrivada(wallet::GerarMnemonicComTamanho(12).valor.vista());
+            ExibirDashboard(amb->janela(), chave.valor, "carteira_02a1b2.dat");
+        }
+        Assentar();
+        QTest::qWait(50);
+        QImage img = amb->janela()->grab().toImage();
+        const QString pasta = QStringLiteral(ZORVAN_PASTA_CAPTURAS);
+        QDir().mkpath(pasta);
+        img.save(QStringLiteral("%1/%2-%3.png").arg(pasta, tela, tema));
+        return img;
+    }
+
+private slots:
+    void init() {
+        amb = std::make_unique<AmbienteUi>();
+        network::SetNodeURL(UrlSemServidor());
+    }
+    void cleanup() { amb.reset(); }
+
+    void telasNosDoisTemas_data() {
+        QTest::addColumn<QString>("tela");
+        QTest::newRow("login") << "login";
+        QTest::newRow("criacao") << "criacao";
+        QTest::newRow("dashboard") << "dashboard";
+    }
+    void telasNosDoisTemas() {
+        QFETCH(QString, tela);
+        const QImage escura = Capturar(tela, "dark");
+        const QImage clara = Capturar(tela, "light");
+        QCOMPARE(escura.size(), QSize(1020, 680));
+        QVERIFY2(CoresDistintas(escura) > 20, qPrintable(QString::number(CoresDistintas(escura))));
+        QVERIFY2(CoresDistintas(clara) > 20, qPrintable(QString::number(CoresDistintas(clara))));
+        QVERIFY(escura != clara);
+        // The window background follows the palette.
+        QCOMPARE(QColor(escura.pixel(2, 2)), QColor(6, 8, 16));
+        QCOMPARE(QColor(clara.pixel(2, 2)), QColor(248, 250, 252));
+    }
+};
+
+ZORVAN_TESTES_UI(TesteCapturas)
+#include "teste_ui_capturas.moc"

@@ -30,7 +30,7 @@ for modo in "${modos[@]}"; do
   case "$modo" in
     asan)
       configurar build-asan "address,undefined" && cmake --build build-asan -j2 || exit 1
-      ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1" \
+      ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1:verify_asan_link_order=0" \
       LSAN_OPTIONS="suppressions=$raiz/tests/sanitizadores/lsan.supp:print_suppressions=0" \
       UBSAN_OPTIONS="print_stacktrace=1" \
         rodar build-asan || estado=1

@@ -5,9 +5,6 @@
 #include <QImage>
 #include <QTest>
 
-#include <ZXing/ReadBarcode.h>
-#include <ZXing/TextUtfEncoding.h>
-
 #include <fmt/format.h>
 
 #include <condition_variable>
@@ -23,12 +20,6 @@ using namespace zorvan::teste;
 
 namespace {
 
-wallet::ChavePrivada ChaveDeTeste() {
-    wallet::ChavePrivada c;
-    for (std::size_t i = 0; i < c.size(); ++i) c.bytes[i] = static_cast<std::uint8_t>(7 * i + 3);
-    return c;
-}
-
 // The view the content area shows now.
 QWidget* Vista(const std::shared_ptr<EstadoDashboard>& e) { return e->areaConteudo->filho(); }
 
@@ -36,16 +27,6 @@ QWidget* SidebarVisivel(QMainWindow* j) {
     for (auto* w : j->centralWidget()->findChildren<QWidget*>("sidebar"))
         if (!w->isHidden()) return w;
     return nullptr;
-}
-
-std::string LerQR(const QPixmap& pixmap) {
-    QImage img = pixmap.toImage().convertToFormat(QImage::Format_Grayscale8);
-    ZXing::ImageView vista(img.constBits(), img.width(), img.height(), ZXing::ImageFormat::Lum,
-                           static_cast<int>(img.bytesPerLine()));
-    ZXing::DecodeHints dicas;
-    dicas.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result r = ZXing::ReadBarcode(vista, dicas);
-    return r.isValid() ? ZXing::TextUtfEncoding::ToUtf8(r.text()) : std::string();
 }
 
 // The history list's entries as "amount | caption | details", or the single line it shows.
@@ -111,7 +92,7 @@ class TesteAbas : public QObject {
     std::unique_ptr<AmbienteUi> amb;
 
     std::shared_ptr<EstadoDashboard> Abrir(const std::string& id) {
-        ExibirDashboard(amb->janela(), ChaveDeTeste(), "carteira_teste.dat");
+        ExibirDashboard(amb->janela(), ChaveDeTeste(3), "carteira_teste.dat");
         auto e = EstadoDoDashboard(amb->janela());
         e->Navegar(id);
         Assentar();
@@ -238,7 +219,7 @@ private slots:
             if (!l->pixmap().isNull()) qr = l;
         QVERIFY(qr);
         QVERIFY(qr->minimumWidth() >= 220 && qr->minimumHeight() >= 220);
-        QCOMPARE(LerQR(qr->pixmap()), e->endereco);
+        QCOMPARE(LerQR(qr->pixmap().toImage()), e->endereco);
         QCOMPARE(e->endereco.size(), std::size_t{66});
 
         for (int vez = 0; vez < 2; ++vez) {
@@ -257,7 +238,7 @@ private slots:
 
     void historicoMostraCadaEntrada() {
         NoDeTeste no;
-        const std::string eu = wallet::ObterEnderecoHexString(ChaveDeTeste());
+        const std::string eu = wallet::ObterEnderecoHexString(ChaveDeTeste(3));
         const std::string outro = "03" + std::string(56, 'b') + "12345678";
         const std::string json = fmt::format("[{},{},{}]", Entrada(outro, eu, 123456789, 10000, 0),
                                              Entrada(eu, outro, 50000000, 20000, 4), Entrada(eu, eu, 100000000, 10000, 5));

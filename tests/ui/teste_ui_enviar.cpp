@@ -18,12 +18,6 @@ using namespace zorvan::teste;
 
 namespace {
 
-wallet::ChavePrivada ChaveDeTeste() {
-    wallet::ChavePrivada c;
-    for (std::size_t i = 0; i < c.size(); ++i) c.bytes[i] = static_cast<std::uint8_t>(5 * i + 11);
-    return c;
-}
-
 const std::string kOutro = "03" + std::string(64, 'b');
 const QString kDestino = QStringLiteral("Chave pública de destino (Hex de 66 caracteres)");
 const QString kQuantia = QStringLiteral("0.00000000 ZVX");
@@ -46,7 +40,7 @@ class TesteEnviar : public QObject {
     std::string eu;
 
     Formulario Abrir() {
-        ExibirDashboard(amb->janela(), ChaveDeTeste(), "carteira_teste.dat");
+        ExibirDashboard(amb->janela(), ChaveDeTeste(11), "carteira_teste.dat");
         auto e = EstadoDoDashboard(amb->janela());
         e->Navegar("enviar");
         Assentar();
@@ -66,11 +60,27 @@ class TesteEnviar : public QObject {
         return MensagemAberta();
     }
 
+    // Reviews, answers "Sim" and returns the dialog that follows (or null).
+    QMessageBox* Confirmar(const Formulario& f, const QString& destino, const QString& quantia) {
+        QMessageBox* pergunta = Revisar(f, destino, quantia);
+        if (!pergunta || pergunta->windowTitle() != QLatin1String("Confirmar Envio")) {
+            QTest::qFail("sem a pergunta de confirmação", __FILE__, __LINE__);
+            return nullptr;
+        }
+        pergunta->button(QMessageBox::Yes)->click();
+        Assentar();
+        if (QGuiApplication::overrideCursor()) {
+            QTest::qFail("o cursor de espera ficou", __FILE__, __LINE__);
+            return nullptr;
+        }
+        return MensagemAberta();
+    }
+
 private slots:
     void init() {
         amb = std::make_unique<AmbienteUi>();
         DefinirIntervaloStatus(std::chrono::hours(1));
-        eu = wallet::ObterEnderecoHexString(ChaveDeTeste());
+        eu = wallet::ObterEnderecoHexString(ChaveDeTeste(11));
     }
     void cleanup() {
         amb.reset();
@@ -200,12 +210,7 @@ private slots:
         NoDeTeste no;
         no.Responder("/transacao", 400, "  nonce invalido\n");
         Formulario f = Abrir();
-        QMessageBox* confirmar = Revisar(f, Q(kOutro), "1");
-        QVERIFY(confirmar);
-        confirmar->button(QMessageBox::Yes)->click();
-        Assentar();
-        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-        QMessageBox* erro = MensagemAberta();
+        QMessageBox* erro = Confirmar(f, Q(kOutro), "1");
         QVERIFY(erro);
         QCOMPARE(erro->windowTitle(), QStringLiteral("Erro"));
         QCOMPARE(erro->text(), QStringLiteral("Falha ao transmitir transação: rejeitada pelo nó: nonce invalido"));
@@ -223,11 +228,7 @@ private slots:
         QVERIFY(wallet::SalvarContato("Bia", kOutro).ok());
         Formulario f = Abrir();
         f.contatos->setCurrentIndex(1);
-        QMessageBox* confirmar = Revisar(f, f.destino->text(), "1,5");
-        QVERIFY(confirmar);
-        confirmar->button(QMessageBox::Yes)->click();
-        Assentar();
-        QMessageBox* ok = MensagemAberta();
+        QMessageBox* ok = Confirmar(f, f.destino->text(), "1,5");
         QVERIFY(ok);
         QCOMPARE(ok->windowTitle(), QStringLiteral("Sucesso!"));
         QCOMPARE(ok->text(), QStringLiteral("Transação (Nonce #3) transmitida e incluída na mempool da rede!"));
@@ -271,11 +272,9 @@ private slots:
         network::SetNodeURL(no.url());
         AcharBotao(f.vista, "Máximo")->click();
         QCOMPARE(f.quantia->text(), QStringLiteral("2.49990000"));
-        QMessageBox* confirmar = Revisar(f, Q(kOutro), "1");
-        QVERIFY(confirmar);
-        confirmar->button(QMessageBox::Yes)->click();
-        Assentar();
-        QCOMPARE(MensagemAberta()->windowTitle(), QStringLiteral("Sucesso!"));
+        QMessageBox* ok = Confirmar(f, Q(kOutro), "1");
+        QVERIFY(ok);
+        QCOMPARE(ok->windowTitle(), QStringLiteral("Sucesso!"));
         QCOMPARE(pedidos.load(), 5);  // account and fee twice, then the submission
         QCOMPARE(comCursor.load(), 5);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);

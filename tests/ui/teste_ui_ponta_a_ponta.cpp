@@ -15,15 +15,6 @@ using namespace zorvan::teste;
 
 namespace {
 
-// The creation screen's words, in grid order.
-QStringList PalavrasDaGrade(QWidget* tela) {
-    QStringList palavras;
-    const QStringList rotulos = TextosDosRotulos(tela);
-    for (int i = 0; i + 1 < rotulos.size(); ++i)
-        if (rotulos[i].size() == 3 && rotulos[i].startsWith('#')) palavras << rotulos[i + 1];
-    return palavras;
-}
-
 // Closes the one message box that is open after checking its title; returns its text.
 QString Fechar(const QString& titulo) {
     QMessageBox* caixa = MensagemAberta();

@@ -6,6 +6,9 @@
 #include <QSettings>
 #include <QThreadPool>
 
+#include <ZXing/ReadBarcode.h>
+#include <ZXing/TextUtfEncoding.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -231,6 +234,30 @@ int ExecutarTestesUi(int argc, char** argv, QObject& testes) {
     ui::AguardarTarefasLongas();
     QThreadPool::globalInstance()->waitForDone();
     return codigo;
+}
+
+wallet::ChavePrivada ChaveDeTeste(std::uint8_t semente) {
+    wallet::ChavePrivada c;
+    for (std::size_t i = 0; i < c.size(); ++i) c.bytes[i] = static_cast<std::uint8_t>(semente + i);
+    return c;
+}
+
+QStringList PalavrasDaGrade(QWidget* tela) {
+    QStringList palavras;
+    const QStringList rotulos = TextosDosRotulos(tela);
+    for (int i = 0; i + 1 < rotulos.size(); ++i)
+        if (rotulos[i].size() == 3 && rotulos[i].startsWith('#')) palavras << rotulos[i + 1];
+    return palavras;
+}
+
+std::string LerQR(const QImage& imagem) {
+    const QImage img = imagem.convertToFormat(QImage::Format_Grayscale8);
+    ZXing::ImageView vista(img.constBits(), img.width(), img.height(), ZXing::ImageFormat::Lum,
+                           static_cast<int>(img.bytesPerLine()));
+    ZXing::DecodeHints dicas;
+    dicas.setFormats(ZXing::BarcodeFormat::QRCode);
+    const ZXing::Result r = ZXing::ReadBarcode(vista, dicas);
+    return r.isValid() ? ZXing::TextUtfEncoding::ToUtf8(r.text()) : std::string();
 }
 
 }  // namespace zorvan::teste

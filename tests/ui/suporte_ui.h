@@ -4,6 +4,7 @@
 // open, the accessibility tree, and a local node whose answers the test chooses.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "cliente/desktop/network/api_cliente.h"
+#include "cliente/desktop/wallet/chaves.h"
 #include "network/no_falso.h"
 #include "suporte/suporte.h"
 
@@ -112,6 +114,15 @@ private:
     mutable std::mutex trava_;
     std::map<std::string, std::pair<int, std::string>> rotas_;
 };
+
+// A fixed, valid private key: byte i is semente + i.
+wallet::ChavePrivada ChaveDeTeste(std::uint8_t semente = 1);
+
+// The creation screen's twelve words, in grid order (each label "#NN" is followed by its word).
+QStringList PalavrasDaGrade(QWidget* tela);
+
+// The text a QR code image scans back to, or empty.
+std::string LerQR(const QImage& imagem);
 
 // Starts the screen tests' Qt application (offscreen unless a platform is named), with the
 // Portuguese dialog buttons and the word list installed, then runs the test object.

@@ -35,22 +35,19 @@ void PainelMovel(QMainWindow* j) {
     Painel(j);
 }
 
-// Widgets that take focus, in tab order from the one nearest the top left corner.
+// Widgets that take focus, in tab order.
 QList<QWidget*> CadeiaDeFoco(QWidget* raiz) {
     QList<QWidget*> focaveis;
     for (auto* w : raiz->findChildren<QWidget*>())
         if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) focaveis << w;
+    // From the first widget Tab reaches in the window: beside a navigation column the topmost
+    // widget on screen need not be the first one.
     QList<QWidget*> cadeia;
-    if (focaveis.isEmpty()) return cadeia;
-    auto chave = [raiz](QWidget* w) {
-        const QPoint p = w->mapTo(raiz, QPoint(0, 0));
-        return std::make_pair(p.y(), p.x());
-    };
-    QWidget* inicio = *std::min_element(focaveis.begin(), focaveis.end(),
-                                        [&](QWidget* a, QWidget* b) { return chave(a) < chave(b); });
-    cadeia << inicio;
-    for (QWidget* c = inicio->nextInFocusChain(); c != inicio; c = c->nextInFocusChain())
-        if (focaveis.contains(c) && !cadeia.contains(c)) cadeia << c;
+    QWidget* janela = raiz->window();
+    for (QWidget* c = janela->nextInFocusChain(); c && c != janela; c = c->nextInFocusChain()) {
+        if (cadeia.contains(c)) break;
+        if (focaveis.contains(c)) cadeia << c;
+    }
     return cadeia;
 }
 

@@ -34,6 +34,7 @@ class TesteCapturas : public QObject {
 
     QImage Capturar(const QString& tela, const QString& tema) {
         DefinirTema(qApp, tema);
+        std::optional<NoDeTeste> no;
         if (tela == QLatin1String("login")) {
             (void)wallet::SalvarCarteira("carteira_02a1b2.dat", "x", "123456");
             ExibirTelaLogin(amb->janela());
@@ -42,6 +43,20 @@ class TesteCapturas : public QObject {
         } else {
             auto chave = wallet::MnemonicParaChavePrivada(wallet::GerarMnemonicComTamanho(12).valor.vista());
             ExibirDashboard(amb->janela(), chave.valor, "carteira_02a1b2.dat");
+            // "dashboard-<id>": that view of the dashboard, against a node with a short history.
+            if (tela.startsWith(QLatin1String("dashboard-"))) {
+                const std::string eu = wallet::ObterEnderecoHexString(chave.valor), outro = "03" + std::string(64, 'e');
+                const std::string entrada = "{\"de\":\"%1\",\"para\":\"%2\",\"valor\":%3,\"taxa\":10000,\"nonce\":%4}";
+                no.emplace();
+                no->Responder("/historico/",
+                             200, QStringLiteral("[%1,%2]")
+                                      .arg(Q(entrada).arg(Q(outro), Q(eu)).arg(500000000).arg(0),
+                                           Q(entrada).arg(Q(eu), Q(outro)).arg(123456789).arg(0))
+                                      .toStdString());
+                EstadoDoDashboard(amb->janela())->Navegar(tela.mid(10).toStdString());
+                Assentar();
+                QThreadPool::globalInstance()->waitForDone();  // the views' first requests
+            }
         }
         Assentar();
         QTest::qWait(50);
@@ -64,6 +79,8 @@ private slots:
         QTest::newRow("login") << "login";
         QTest::newRow("criacao") << "criacao";
         QTest::newRow("dashboard") << "dashboard";
+        for (const char* id : {"enviar", "receber", "historico"})
+            QTest::newRow(id) << QStringLiteral("dashboard-%1").arg(id);
     }
     void telasNosDoisTemas() {
         QFETCH(QString, tela);

@@ -6,8 +6,6 @@
 #include <QMainWindow>
 #include <QTest>
 
-#include <ZXing/ReadBarcode.h>
-#include <ZXing/TextUtfEncoding.h>
 
 #include "cliente/desktop/ui/components.h"
 #include "cliente/desktop/ui/dialogos.h"
@@ -25,17 +23,6 @@ const std::string kEndereco = "02" + std::string(64, 'a').replace(10, 6, "123456
 
 std::vector<ItemSidebar> Itens() {
     return {{"dashboard", "📊", "Visão Geral"}, {"enviar", "↗️", "Enviar ZVX"}, {"config", "⚙️", "Configurações"}};
-}
-
-// The text a QR image scans back to, or empty.
-std::string Decodificar(const QByteArray& png) {
-    QImage img = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_Grayscale8);
-    ZXing::ImageView vista(img.constBits(), img.width(), img.height(), ZXing::ImageFormat::Lum,
-                           static_cast<int>(img.bytesPerLine()));
-    ZXing::DecodeHints dicas;
-    dicas.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result r = ZXing::ReadBarcode(vista, dicas);
-    return r.isValid() ? ZXing::TextUtfEncoding::ToUtf8(r.text()) : std::string();
 }
 
 }  // namespace
@@ -216,7 +203,7 @@ private slots:
         QVERIFY2(r.ok(), r.erro.Mensagem().c_str());
         QCOMPARE(r.valor.nome, std::string("qrcode.png"));
         QCOMPARE(QImage::fromData(r.valor.png, "PNG").size(), QSize(lado, lado));
-        QCOMPARE(Q(Decodificar(r.valor.png)), texto);
+        QCOMPARE(Q(LerQR(QImage::fromData(r.valor.png, "PNG"))), texto);
     }
 
     void qrCodeLongoDemaisFalha() {

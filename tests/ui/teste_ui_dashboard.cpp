@@ -20,12 +20,6 @@ using zorvan::wallet::ChavePrivada;
 
 namespace {
 
-ChavePrivada ChaveDeTeste() {
-    ChavePrivada c;
-    for (std::size_t i = 0; i < c.size(); ++i) c.bytes[i] = static_cast<std::uint8_t>(i + 1);
-    return c;
-}
-
 bool Zerada(const ChavePrivada& c) {
     for (auto b : c.bytes)
         if (b) return false;

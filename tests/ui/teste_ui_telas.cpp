@@ -47,15 +47,6 @@ QString ClicarEErro(QWidget* raiz, const QString& legenda) {
     return texto;
 }
 
-// The words of the creation screen, in grid order.
-QStringList PalavrasDaGrade(QWidget* tela) {
-    QStringList palavras;
-    const QStringList rotulos = TextosDosRotulos(tela);
-    for (int i = 0; i + 1 < rotulos.size(); ++i)
-        if (rotulos[i].size() == 3 && rotulos[i].startsWith('#')) palavras << rotulos[i + 1];
-    return palavras;
-}
-
 int PosicaoPedida(QLineEdit* e) { return e->placeholderText().mid(QStringLiteral("Palavra #").size()).toInt(); }
 
 }  // namespace

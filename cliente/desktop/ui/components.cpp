@@ -166,7 +166,12 @@ QLineEdit* CriarEntrada(const QString& placeholder, bool senha) {
     return e;
 }
 
-QScrollArea* MolduraAba(QWidget* caixa) { return RolagemVertical(Acolchoado(CriarCardCustomizado(caixa, CorCartao()))); }
+QScrollArea* MolduraAba(QWidget* caixa) {
+    // The card keeps its content's height at the top; the room below stays empty.
+    QWidget* acolchoado = Acolchoado(CriarCardCustomizado(caixa, CorCartao()));
+    static_cast<QVBoxLayout*>(acolchoado->layout())->addStretch(1);
+    return RolagemVertical(acolchoado);
+}
 
 QWidget* Acolchoado(QWidget* filho) {
     auto* w = new QWidget;

@@ -447,6 +447,10 @@ void No_TransacoesAceitas(benchmark::State& st) {
     // CPU per accepted transaction on each side (client threads measured on their own clocks).
     st.counters["cpu_no_us_por_tx"] = mediana(usNo);
     st.counters["cpu_cliente_us_por_tx"] = mediana(usCliente);
+    // Transfers per second of the node's own CPU against verifications per second of CPU: what
+    // the node would reach on a core of its own, whatever the clients and the machine took.
+    st.counters["tx_por_s_de_cpu_do_no"] = 1e6 / mediana(usNo);
+    st.counters["razao_cpu_do_no_1_nucleo"] = 1e6 / mediana(usNo) / mediana(amostras.umNucleo);
     std::sort(latencias.begin(), latencias.end());
     if (!latencias.empty()) {
         st.counters["conta_p50_ms"] = latencias[latencias.size() / 2];

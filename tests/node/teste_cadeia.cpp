@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <sqlite3.h>
+
 #include <thread>
 
 #include "core/base/hexa.h"
@@ -189,7 +191,11 @@ TEST(Cadeia, AceitaSoDepoisDeGravarNoDisco) {
                 auto leitor = node::Armazenamento::Abrir(caminho);
                 auto salvo = leitor.erro ? Resultado<node::EstadoSalvo>{} : leitor.valor->Carregar();
                 const auto& hs = salvo.valor.hashes;
-                if (salvo.erro || std::find(hs.begin(), hs.end(), bloco::CalcularHash(tx)) == hs.end()) ausentes++;
+                const auto hash = hexa::Decodificar(bloco::CalcularHash(tx));
+                if (salvo.erro || std::none_of(hs.begin(), hs.end(), [&](const Digest32& h) {
+                        return std::equal(h.begin(), h.end(), hash->begin(), hash->end());
+                    }))
+                    ausentes++;
             }
         });
     for (auto& t : ts) t.join();
@@ -239,6 +245,68 @@ TEST(Cadeia, RecarregaDoBancoOQueFoiGravado) {
     EXPECT_EQ(h[0].BlocoAltura, 1u);
     EXPECT_EQ(h[1].BlocoAltura, 2u);
     EXPECT_TRUE(h[1].Confirmada);
+}
+
+// A sender's key is parsed once and kept; a kept key still refuses what it did not sign.
+TEST(Cadeia, ChaveGuardadaAindaRecusaAssinaturaAlheia) {
+    ContaTeste a = NovaConta(), b = NovaConta(), intruso = NovaConta();
+    node::Genesis g;
+    g.Contas = {{a.endereco, 1000000}};
+    g.Validadores = {{NovaConta().endereco, 1}};
+    auto cadeia = abrir(g);
+    ASSERT_TRUE(cadeia);
+    ASSERT_TRUE(cadeia->Submeter(Assinada(a, b.endereco, 1, node::kTaxaMinimaPadrao, 0)).aceita());
+    auto alheia = Assinada(a, b.endereco, 2, node::kTaxaMinimaPadrao, 1);
+    alheia.Assinatura = Assinada(intruso, b.endereco, 2, node::kTaxaMinimaPadrao, 1).Assinatura;
+    EXPECT_EQ(cadeia->Submeter(alheia).motivo, "assinatura invalida");
+    auto outroValor = Assinada(a, b.endereco, 2, node::kTaxaMinimaPadrao, 1);
+    outroValor.Valor = 3;
+    EXPECT_EQ(cadeia->Submeter(outroValor).motivo, "assinatura invalida");
+    EXPECT_TRUE(cadeia->Submeter(Assinada(a, b.endereco, 2, node::kTaxaMinimaPadrao, 1)).aceita());
+}
+
+// With no minimum fee an account that never held anything can send nothing to another new
+// one: both get rows, and a reload finds them.
+TEST(Cadeia, ContasNovasDosDoisLadosSaoGravadas) {
+    PastaTemporaria pasta;
+    const std::string caminho = (pasta.caminho() / "node.db").string();
+    ContaTeste de = NovaConta(), para = NovaConta();
+    node::Genesis g;
+    g.Validadores = {{NovaConta().endereco, 1}};
+    node::ConfigCadeia semTaxa;
+    semTaxa.taxaMinima = 0;
+    {
+        auto db = node::Armazenamento::Abrir(caminho);
+        ASSERT_FALSE(db.erro);
+        auto c = Cadeia::Abrir(std::move(db.valor), [&] { return Resultado<node::Genesis>{g, {}}; }, std::nullopt,
+                               std::nullopt, 0, semTaxa, nullptr);
+        ASSERT_FALSE(c.erro) << c.erro.Mensagem();
+        ASSERT_TRUE(c.valor->Submeter(Assinada(de, para.endereco, 0, 0, 0)).aceita());
+        ASSERT_FALSE(c.valor->SelarBloco(1).erro);
+        EXPECT_FALSE(c.valor->Falha());
+    }
+    auto relida = abrir(g, caminho);
+    ASSERT_TRUE(relida);
+    EXPECT_EQ(relida->Conta(de.endereco).Nonce, 1u);
+    auto h = relida->Historico(para.endereco);
+    ASSERT_FALSE(h.erro) << h.erro.Mensagem();
+    ASSERT_EQ(h.valor.size(), 1u);
+    EXPECT_EQ(h.valor[0].De, de.endereco);
+    EXPECT_TRUE(h.valor[0].Confirmada);
+}
+
+// A data folder written with another layout is refused with a clear word, not misread.
+TEST(Cadeia, DadosDeOutroFormatoSaoRecusados) {
+    PastaTemporaria pasta;
+    const std::string caminho = (pasta.caminho() / "node.db").string();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(caminho.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE transacoes(seq INTEGER PRIMARY KEY, json TEXT)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto aberto = node::Armazenamento::Abrir(caminho);
+    ASSERT_TRUE(aberto.erro);
+    EXPECT_NE(aberto.erro.Mensagem().find("outra versao do no"), std::string::npos) << aberto.erro.Mensagem();
 }
 
 // A storage whose commits fail once armed, as a full disk would.

@@ -2,23 +2,34 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "core/base/hexa.h"
+
 namespace zorvan::node {
 namespace {
 
+// Accounts are rows keyed by integer ids; transactions are kept in acceptance order with 32- and
+// 64-byte blobs and no index of their own; each sealed block writes the history index of its
+// transactions at once (account, seq), instead of every insert updating per-address indexes.
+constexpr int kVersaoEsquema = 2;
 constexpr const char* kEsquema = R"(
 CREATE TABLE IF NOT EXISTS meta(chave TEXT PRIMARY KEY, valor TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS contas(endereco TEXT PRIMARY KEY, saldo INTEGER NOT NULL, nonce INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS contas(id INTEGER PRIMARY KEY, endereco TEXT NOT NULL UNIQUE,
+  saldo INTEGER NOT NULL, nonce INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS validadores(endereco TEXT PRIMARY KEY, stake INTEGER NOT NULL,
   ativo INTEGER NOT NULL, blocos_produzidos INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS blocos(altura INTEGER PRIMARY KEY, hash TEXT NOT NULL, hash_anterior TEXT NOT NULL,
   lider TEXT NOT NULL, timestamp INTEGER NOT NULL, poh_tick INTEGER NOT NULL, poh_hash TEXT NOT NULL,
-  raiz_transacoes TEXT NOT NULL, recompensa INTEGER NOT NULL, assinatura TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS transacoes(seq INTEGER PRIMARY KEY, hash TEXT NOT NULL,
-  de_chave TEXT NOT NULL, para_chave TEXT NOT NULL, json TEXT NOT NULL, aceita_em INTEGER NOT NULL,
-  bloco_altura INTEGER);
-CREATE INDEX IF NOT EXISTS transacoes_de ON transacoes(de_chave);
-CREATE INDEX IF NOT EXISTS transacoes_para ON transacoes(para_chave);
-CREATE INDEX IF NOT EXISTS transacoes_bloco ON transacoes(bloco_altura);
+  raiz_transacoes TEXT NOT NULL, recompensa INTEGER NOT NULL, assinatura TEXT NOT NULL,
+  seq_inicio INTEGER NOT NULL, seq_fim INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS transacoes(seq INTEGER PRIMARY KEY, hash BLOB NOT NULL, de INTEGER NOT NULL,
+  para INTEGER NOT NULL, valor INTEGER NOT NULL, taxa INTEGER NOT NULL, nonce INTEGER NOT NULL,
+  assinatura BLOB NOT NULL, aceita_em INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS historico(conta INTEGER NOT NULL, seq INTEGER NOT NULL, altura INTEGER NOT NULL,
+  PRIMARY KEY(conta, seq)) WITHOUT ROWID;
+PRAGMA user_version = 2;
 )";
 
 // SQLite integers are signed 64-bit; amounts are unsigned 64-bit and go in bit for bit.
@@ -33,6 +44,16 @@ std::string texto(sqlite3_stmt* s, int col) {
 
 void ligarTexto(sqlite3_stmt* s, int i, const std::string& v) {
     sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+}
+
+// The statement lives until the step, so the bytes need no copy.
+void ligarBytes(sqlite3_stmt* s, int i, const std::uint8_t* p, std::size_t n) {
+    sqlite3_bind_blob(s, i, p, static_cast<int>(n), SQLITE_STATIC);
+}
+
+std::string hexaDaColuna(sqlite3_stmt* s, int col) {
+    const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, col));
+    return p ? hexa::Codificar(p, static_cast<std::size_t>(sqlite3_column_bytes(s, col))) : std::string();
 }
 
 // Resets a cached statement however the scope is left.
@@ -65,7 +86,23 @@ Erro Armazenamento::abrir(const std::string& caminho) {
             return e;
     }
     if (Erro e = executar("PRAGMA cache_size=-16384;")) return e;
+    if (Erro e = conferirVersao()) return e;
     return executar(kEsquema);
+}
+
+// Data written by the earlier layout (text keys, JSON rows) is refused with a clear word rather
+// than misread.
+Erro Armazenamento::conferirVersao() {
+    auto s = preparar("SELECT (SELECT user_version FROM pragma_user_version), "
+                      "(SELECT COUNT(*) FROM sqlite_master WHERE type = 'table')");
+    if (s.erro) return s.erro;
+    Uso u{s.valor};
+    if (sqlite3_step(s.valor) != SQLITE_ROW) return erroDb("versao");
+    const int versao = sqlite3_column_int(s.valor, 0), tabelas = sqlite3_column_int(s.valor, 1);
+    if (tabelas > 0 && versao != kVersaoEsquema)
+        return Erro("os dados foram gravados por outra versao do no (esquema " + std::to_string(versao) +
+                    "); use outra pasta de dados ou apague esta");
+    return {};
 }
 
 Armazenamento::~Armazenamento() {
@@ -116,17 +153,25 @@ Erro Armazenamento::emTransacao(const std::function<Erro()>& corpo) {
     return {};
 }
 
-Erro Armazenamento::gravarContas(const std::vector<std::pair<std::string, EstadoConta>>& contas) {
-    auto s = preparar(
-        "INSERT INTO contas(endereco, saldo, nonce) VALUES(?1, ?2, ?3) "
-        "ON CONFLICT(endereco) DO UPDATE SET saldo = excluded.saldo, nonce = excluded.nonce");
-    if (s.erro) return s.erro;
-    for (const auto& [endereco, c] : contas) {
-        Uso u{s.valor};
-        ligarTexto(s.valor, 1, endereco);
-        sqlite3_bind_int64(s.valor, 2, comoInteiro(c.saldo));
-        sqlite3_bind_int64(s.valor, 3, comoInteiro(c.nonce));
-        if (sqlite3_step(s.valor) != SQLITE_DONE) return erroDb("contas");
+Erro Armazenamento::gravarContas(const std::vector<ContaGravada>& contas) {
+    auto nova = preparar("INSERT INTO contas(id, endereco, saldo, nonce) VALUES(?1, ?2, ?3, ?4)");
+    if (nova.erro) return nova.erro;
+    auto muda = preparar("UPDATE contas SET saldo = ?2, nonce = ?3 WHERE id = ?1");
+    if (muda.erro) return muda.erro;
+    for (const auto& c : contas) {
+        sqlite3_stmt* s = c.nova ? nova.valor : muda.valor;
+        Uso u{s};
+        sqlite3_bind_int64(s, 1, c.id);
+        if (c.nova) {
+            ligarTexto(s, 2, c.endereco);
+            sqlite3_bind_int64(s, 3, comoInteiro(c.estado.saldo));
+            sqlite3_bind_int64(s, 4, comoInteiro(c.estado.nonce));
+        } else {
+            sqlite3_bind_int64(s, 2, comoInteiro(c.estado.saldo));
+            sqlite3_bind_int64(s, 3, comoInteiro(c.estado.nonce));
+        }
+        if (sqlite3_step(s) != SQLITE_DONE) return erroDb("contas");
+        if (!c.nova && sqlite3_changes(db_) != 1) return Erro("erro no banco de dados: conta " + c.endereco + " ausente");
     }
     return {};
 }
@@ -150,18 +195,22 @@ Erro Armazenamento::GravarMeta(const std::map<std::string, std::string>& meta) {
 
 Resultado<EstadoSalvo> Armazenamento::Carregar() {
     EstadoSalvo e;
-    auto passo = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& linha) -> Erro {
+    auto passo = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& linha,
+                     std::int64_t parametro = 0) -> Erro {
         auto s = preparar(sql);
         if (s.erro) return s.erro;
         Uso u{s.valor};
+        sqlite3_bind_int64(s.valor, 1, parametro);
         int rc;
         while ((rc = sqlite3_step(s.valor)) == SQLITE_ROW) linha(s.valor);
         return rc == SQLITE_DONE ? Erro() : erroDb("carregar");
     };
     Erro erro = passo("SELECT chave, valor FROM meta", [&](sqlite3_stmt* s) { e.meta[texto(s, 0)] = texto(s, 1); });
     if (!erro)
-        erro = passo("SELECT endereco, saldo, nonce FROM contas", [&](sqlite3_stmt* s) {
-            e.contas.push_back({texto(s, 0), {comoNatural(sqlite3_column_int64(s, 1)), comoNatural(sqlite3_column_int64(s, 2))}});
+        erro = passo("SELECT id, endereco, saldo, nonce FROM contas", [&](sqlite3_stmt* s) {
+            e.contas.push_back({sqlite3_column_int64(s, 0), texto(s, 1),
+                                {comoNatural(sqlite3_column_int64(s, 2)), comoNatural(sqlite3_column_int64(s, 3))},
+                                false});
         });
     if (!erro)
         erro = passo("SELECT endereco, stake, ativo, blocos_produzidos FROM validadores ORDER BY endereco",
@@ -171,9 +220,18 @@ Resultado<EstadoSalvo> Armazenamento::Carregar() {
                                                   comoNatural(sqlite3_column_int64(s, 3))});
                      });
     if (!erro)
-        erro = passo("SELECT hash, bloco_altura IS NULL FROM transacoes ORDER BY seq", [&](sqlite3_stmt* s) {
-            e.hashes.push_back(texto(s, 0));
-            if (sqlite3_column_int(s, 1)) e.pendentes.push_back(texto(s, 0));
+        erro = passo("SELECT seq_fim FROM blocos ORDER BY altura DESC LIMIT 1",
+                     [&](sqlite3_stmt* s) { e.seqSelado = sqlite3_column_int64(s, 0); });
+    if (!erro)
+        erro = passo("SELECT seq, hash, de, para FROM transacoes ORDER BY seq", [&](sqlite3_stmt* s) {
+            Digest32 h{};
+            if (sqlite3_column_bytes(s, 1) == static_cast<int>(h.size()))
+                std::memcpy(h.data(), sqlite3_column_blob(s, 1), h.size());
+            e.hashes.push_back(h);
+            e.ultimoSeq = sqlite3_column_int64(s, 0);
+            if (e.ultimoSeq > e.seqSelado)
+                e.pendentes.push_back({e.ultimoSeq, hexa::Codificar(h.data(), h.size()), sqlite3_column_int64(s, 2),
+                                       sqlite3_column_int64(s, 3)});
         });
     if (erro) return {{}, erro};
     auto maxima = [&]() -> Resultado<std::optional<std::uint64_t>> {
@@ -190,40 +248,46 @@ Resultado<EstadoSalvo> Armazenamento::Carregar() {
     if (ultimo.erro) return {{}, ultimo.erro};
     e.ultimo = std::move(*ultimo.valor);
     e.vazio = false;
+    seqSelado_ = e.seqSelado;
     return {std::move(e), {}};
 }
 
 Erro Armazenamento::GravarGenesis(const std::map<std::string, std::string>& meta,
-                                  const std::vector<std::pair<std::string, EstadoConta>>& contas,
+                                  const std::vector<ContaGravada>& contas,
                                   const std::vector<EstadoValidador>& validadores, const Bloco& bloco0) {
     return emTransacao([&]() -> Erro {
         if (Erro e = gravarMetaSemTransacao(meta)) return e;
         if (Erro e = gravarContas(contas)) return e;
         for (const auto& v : validadores)
             if (Erro e = gravarValidador(v)) return e;
-        return inserirBloco(bloco0);
+        return inserirBloco({bloco0, 1, 0, {}});
     });
 }
 
 Erro Armazenamento::inserirTransacao(const TransacaoAceita& t) {
     auto s = preparar(
-        "INSERT INTO transacoes(hash, de_chave, para_chave, json, aceita_em, bloco_altura) "
-        "VALUES(?1, ?2, ?3, ?4, ?5, NULL)");
+        "INSERT INTO transacoes(seq, hash, de, para, valor, taxa, nonce, assinatura, aceita_em) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     if (s.erro) return s.erro;
     Uso u{s.valor};
-    ligarTexto(s.valor, 1, t.hash);
-    ligarTexto(s.valor, 2, t.deChave);
-    ligarTexto(s.valor, 3, t.paraChave);
-    ligarTexto(s.valor, 4, t.json);
-    sqlite3_bind_int64(s.valor, 5, t.aceitaEm);
+    sqlite3_bind_int64(s.valor, 1, t.seq);
+    ligarBytes(s.valor, 2, t.hash.data(), t.hash.size());
+    sqlite3_bind_int64(s.valor, 3, t.de);
+    sqlite3_bind_int64(s.valor, 4, t.para);
+    sqlite3_bind_int64(s.valor, 5, comoInteiro(t.valor));
+    sqlite3_bind_int64(s.valor, 6, comoInteiro(t.taxa));
+    sqlite3_bind_int64(s.valor, 7, comoInteiro(t.nonce));
+    ligarBytes(s.valor, 8, t.assinatura.data(), t.assinatura.size());
+    sqlite3_bind_int64(s.valor, 9, t.aceitaEm);
     if (sqlite3_step(s.valor) != SQLITE_DONE) return erroDb("transacoes");
     return {};
 }
 
-Erro Armazenamento::inserirBloco(const Bloco& b) {
+Erro Armazenamento::inserirBloco(const BlocoGravado& g) {
+    const Bloco& b = g.bloco;
     auto s = preparar(
         "INSERT INTO blocos(altura, hash, hash_anterior, lider, timestamp, poh_tick, poh_hash, raiz_transacoes, "
-        "recompensa, assinatura) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+        "recompensa, assinatura, seq_inicio, seq_fim) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
     if (s.erro) return s.erro;
     {
         Uso u{s.valor};
@@ -237,19 +301,22 @@ Erro Armazenamento::inserirBloco(const Bloco& b) {
         ligarTexto(s.valor, 8, b.RaizTransacoes);
         sqlite3_bind_int64(s.valor, 9, comoInteiro(b.Recompensa));
         ligarTexto(s.valor, 10, b.Assinatura);
+        sqlite3_bind_int64(s.valor, 11, g.seqInicio);
+        sqlite3_bind_int64(s.valor, 12, g.seqFim);
         if (sqlite3_step(s.valor) != SQLITE_DONE) return erroDb("blocos");
     }
-    if (b.Transacoes.empty()) return {};
-    // Changes are stored in the ledger's order, so the rows still without a block are exactly
-    // this block's transactions. (Uniqueness of hashes is the ledger's job: no index on them,
-    // whose random pages would dominate each commit.)
-    auto m = preparar("UPDATE transacoes SET bloco_altura = ?1 WHERE bloco_altura IS NULL");
-    if (m.erro) return m.erro;
-    Uso u{m.valor};
-    sqlite3_bind_int64(m.valor, 1, comoInteiro(b.Altura));
-    if (sqlite3_step(m.valor) != SQLITE_DONE) return erroDb("transacoes");
-    if (static_cast<std::size_t>(sqlite3_changes(db_)) != b.Transacoes.size())
-        return Erro("erro no banco de dados: transacoes pendentes nao conferem com o bloco");
+    // The block's history index, sorted so its rows go into the index in key order.
+    auto indice = g.indice;
+    std::sort(indice.begin(), indice.end());
+    auto h = preparar("INSERT INTO historico(conta, seq, altura) VALUES(?1, ?2, ?3)");
+    if (h.erro) return h.erro;
+    for (const auto& [conta, seq] : indice) {
+        Uso u{h.valor};
+        sqlite3_bind_int64(h.valor, 1, conta);
+        sqlite3_bind_int64(h.valor, 2, seq);
+        sqlite3_bind_int64(h.valor, 3, comoInteiro(b.Altura));
+        if (sqlite3_step(h.valor) != SQLITE_DONE) return erroDb("historico");
+    }
     return {};
 }
 
@@ -269,63 +336,88 @@ Erro Armazenamento::gravarValidador(const EstadoValidador& v) {
 }
 
 Erro Armazenamento::GravarLote(const std::vector<Mudanca>& lote, const std::map<std::string, std::string>& meta) {
-    return emTransacao([&]() -> Erro {
-        // An account touched many times in the batch is written once, with its last state.
-        std::map<std::string, EstadoConta> contas;
+    std::int64_t seqSelado = seqSelado_;
+    Erro e = emTransacao([&]() -> Erro {
+        // An account touched many times in the batch is written once, with its last state (and
+        // inserted when any change of the batch created it).
+        std::map<std::int64_t, ContaGravada> contas;
         for (const auto& m : lote) {
             if (m.aceita)
                 if (Erro e = inserirTransacao(*m.aceita)) return e;
-            if (m.bloco)
+            if (m.bloco) {
                 if (Erro e = inserirBloco(*m.bloco)) return e;
+                seqSelado = std::max(seqSelado, m.bloco->seqFim);
+            }
             if (m.lider)
                 if (Erro e = gravarValidador(*m.lider)) return e;
-            for (const auto& [k, c] : m.contas) contas[k] = c;
+            for (const auto& c : m.contas) {
+                auto [it, novo] = contas.try_emplace(c.id, c);
+                if (!novo) {
+                    it->second.estado = c.estado;
+                    it->second.nova = it->second.nova || c.nova;
+                    if (c.nova) it->second.endereco = c.endereco;
+                }
+            }
         }
-        if (Erro e = gravarContas({contas.begin(), contas.end()})) return e;
+        std::vector<ContaGravada> linhas;
+        linhas.reserve(contas.size());
+        for (auto& [id, c] : contas) linhas.push_back(std::move(c));
+        if (Erro e = gravarContas(linhas)) return e;
         return gravarMetaSemTransacao(meta);
     });
+    if (!e) seqSelado_ = seqSelado;
+    return e;
 }
 
-Resultado<std::vector<bloco::TransacaoHistorico>> Armazenamento::Historico(const std::string& chave) {
-    auto s = preparar(
-        "SELECT t.json, t.aceita_em, t.bloco_altura, b.timestamp, b.hash FROM transacoes t "
-        "LEFT JOIN blocos b ON b.altura = t.bloco_altura "
-        "WHERE t.de_chave = ?1 OR t.para_chave = ?1 ORDER BY t.seq");
-    if (s.erro) return {{}, s.erro};
-    Uso u{s.valor};
-    ligarTexto(s.valor, 1, chave);
+Resultado<std::vector<bloco::TransacaoHistorico>> Armazenamento::Historico(std::int64_t conta) {
     std::vector<bloco::TransacaoHistorico> lista;
-    int rc;
-    while ((rc = sqlite3_step(s.valor)) == SQLITE_ROW) {
-        auto tx = codec::Decodificar<bloco::Transacao>(texto(s.valor, 0), codec::Raiz::ExigeValor);
-        if (tx.erro) return {{}, Erro::Envolvendo("transacao gravada ilegivel: ", tx.erro)};
-        bloco::TransacaoHistorico h;
-        h.De = tx.valor.De;
-        h.Para = tx.valor.Para;
-        h.Valor = tx.valor.Valor;
-        h.Taxa = tx.valor.Taxa;
-        h.Nonce = tx.valor.Nonce;
-        h.Assinatura = tx.valor.Assinatura;
-        h.Confirmada = sqlite3_column_type(s.valor, 2) != SQLITE_NULL;
-        if (h.Confirmada) {
-            h.BlocoAltura = comoNatural(sqlite3_column_int64(s.valor, 2));
-            h.Timestamp = sqlite3_column_int64(s.valor, 3);
-            h.BlocoHash = texto(s.valor, 4);
-        } else {
-            h.Timestamp = sqlite3_column_int64(s.valor, 1);
+    auto ler = [&](const char* sql, bool confirmadas) -> Erro {
+        auto s = preparar(sql);
+        if (s.erro) return s.erro;
+        Uso u{s.valor};
+        sqlite3_bind_int64(s.valor, 1, conta);
+        sqlite3_bind_int64(s.valor, 2, seqSelado_);
+        int rc;
+        while ((rc = sqlite3_step(s.valor)) == SQLITE_ROW) {
+            bloco::TransacaoHistorico h;
+            h.De = texto(s.valor, 0);
+            h.Para = texto(s.valor, 1);
+            h.Valor = comoNatural(sqlite3_column_int64(s.valor, 2));
+            h.Taxa = comoNatural(sqlite3_column_int64(s.valor, 3));
+            h.Nonce = comoNatural(sqlite3_column_int64(s.valor, 4));
+            h.Assinatura = hexaDaColuna(s.valor, 5);
+            h.Timestamp = sqlite3_column_int64(s.valor, 6);
+            h.Confirmada = confirmadas;
+            if (confirmadas) {
+                h.BlocoAltura = comoNatural(sqlite3_column_int64(s.valor, 7));
+                h.BlocoHash = texto(s.valor, 8);
+            }
+            lista.push_back(std::move(h));
         }
-        lista.push_back(std::move(h));
-    }
-    if (rc != SQLITE_DONE) return {{}, erroDb("historico")};
+        return rc == SQLITE_DONE ? Erro() : erroDb("historico");
+    };
+    // Sealed ones first (their seqs are all below the pending ones'), each with its block.
+    Erro e = ler("SELECT cd.endereco, cp.endereco, t.valor, t.taxa, t.nonce, t.assinatura, b.timestamp, b.altura, "
+                 "b.hash FROM historico h JOIN transacoes t ON t.seq = h.seq JOIN blocos b ON b.altura = h.altura "
+                 "JOIN contas cd ON cd.id = t.de JOIN contas cp ON cp.id = t.para "
+                 "WHERE h.conta = ?1 ORDER BY h.seq",
+                 true);
+    if (!e)
+        e = ler("SELECT cd.endereco, cp.endereco, t.valor, t.taxa, t.nonce, t.assinatura, t.aceita_em "
+                "FROM transacoes t JOIN contas cd ON cd.id = t.de JOIN contas cp ON cp.id = t.para "
+                "WHERE t.seq > ?2 AND (t.de = ?1 OR t.para = ?1) ORDER BY t.seq",
+                false);
+    if (e) return {{}, e};
     return {std::move(lista), {}};
 }
 
 Resultado<std::optional<Bloco>> Armazenamento::ObterBloco(std::uint64_t altura) {
     auto s = preparar(
         "SELECT altura, hash, hash_anterior, lider, timestamp, poh_tick, poh_hash, raiz_transacoes, recompensa, "
-        "assinatura FROM blocos WHERE altura = ?1");
+        "assinatura, seq_inicio, seq_fim FROM blocos WHERE altura = ?1");
     if (s.erro) return {{}, s.erro};
     Bloco b;
+    std::int64_t inicio = 0, fim = 0;
     {
         Uso u{s.valor};
         sqlite3_bind_int64(s.valor, 1, comoInteiro(altura));
@@ -342,13 +434,16 @@ Resultado<std::optional<Bloco>> Armazenamento::ObterBloco(std::uint64_t altura) 
         b.RaizTransacoes = texto(s.valor, 7);
         b.Recompensa = comoNatural(sqlite3_column_int64(s.valor, 8));
         b.Assinatura = texto(s.valor, 9);
+        inicio = sqlite3_column_int64(s.valor, 10);
+        fim = sqlite3_column_int64(s.valor, 11);
     }
-    auto t = preparar("SELECT hash FROM transacoes WHERE bloco_altura = ?1 ORDER BY seq");
+    auto t = preparar("SELECT hash FROM transacoes WHERE seq BETWEEN ?1 AND ?2 ORDER BY seq");
     if (t.erro) return {{}, t.erro};
     Uso u{t.valor};
-    sqlite3_bind_int64(t.valor, 1, comoInteiro(altura));
+    sqlite3_bind_int64(t.valor, 1, inicio);
+    sqlite3_bind_int64(t.valor, 2, fim);
     int rc;
-    while ((rc = sqlite3_step(t.valor)) == SQLITE_ROW) b.Transacoes.push_back(texto(t.valor, 0));
+    while ((rc = sqlite3_step(t.valor)) == SQLITE_ROW) b.Transacoes.push_back(hexaDaColuna(t.valor, 0));
     if (rc != SQLITE_DONE) return {{}, erroDb("transacoes")};
     return {std::move(b), {}};
 }

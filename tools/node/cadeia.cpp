@@ -132,7 +132,7 @@ void Cadeia::enfileirar(Mudanca m, AoGravar aviso) {
     contadoresFila_.cunhado = cunhado_;
     contadoresFila_.queimado = queimado_;
     contadoresFila_.totalTransacoes = totalTransacoes_;
-    if (m.bloco) contadoresFila_.poh = RelogioPoH::Marca{m.bloco->PoHTick, m.bloco->PoHHash};
+    if (m.bloco) contadoresFila_.poh = RelogioPoH::Marca{m.bloco->bloco.PoHTick, m.bloco->bloco.PoHHash};
     aberto_.mudancas.push_back(std::move(m));
     aberto_.avisos.push_back(std::move(aviso));
     filaCv_.notify_one();
@@ -218,7 +218,8 @@ Erro Cadeia::escreverGenesis(const Genesis& g, const std::optional<std::string>&
                                             {kMetaPoHTick, "0"},
                                             {kMetaPoHHash, b0.Hash},
                                             {"faucet", faucet.value_or("")}};
-    std::vector<std::pair<std::string, EstadoConta>> linhas(contas.begin(), contas.end());
+    std::vector<ContaGravada> linhas;
+    for (auto& [k, c] : contas) linhas.push_back({static_cast<std::int64_t>(linhas.size()) + 1, k, c, true});
     std::vector<EstadoValidador> vs;
     for (auto& [k, v] : validadores) vs.push_back(v);
     return db_->GravarGenesis(meta, linhas, vs, b0);
@@ -234,7 +235,11 @@ Erro Cadeia::carregar(const EstadoSalvo& e) {
     pohSalvo_.tick = static_cast<std::int64_t>(lerNumero(e.meta, kMetaPoHTick));
     pohSalvo_.hash = lerTexto(e.meta, kMetaPoHHash);
     if (pohSalvo_.hash.size() != 64 || !hexa::Decodificar(pohSalvo_.hash)) pohSalvo_.hash = genesisHash_;
-    for (const auto& [k, v] : e.contas) contas_[k] = v;
+    for (const auto& c : e.contas) {
+        contas_[c.endereco] = {c.id, c.estado};
+        ultimoIdConta_ = std::max(ultimoIdConta_, c.id);
+    }
+    ultimoSeq_ = e.ultimoSeq;
     validadores_ = e.validadores;
     std::sort(validadores_.begin(), validadores_.end(),
               [](const EstadoValidador& a, const EstadoValidador& b) { return a.endereco < b.endereco; });
@@ -282,49 +287,60 @@ void Cadeia::SubmeterAssincrono(const bloco::Transacao& tx, AoDecidir pronto) {
         return pronto(recusar(tx.De, tx.Nonce, fmt::format("tipo de transacao nao suportado: {}", unsigned(tx.Tipo))));
     // A signature that verifies proves the sender's key valid, so the sender is parsed once on
     // the accepted path; on failure the reasons keep their order (sender, recipient, signature).
-    const bool assinada = tx.Assinatura.size() == 128 && ehHex(tx.Assinatura) &&
-                          wallet::VerificarAssinatura(tx.De, bloco::PayloadAssinatura(tx), tx.Assinatura);
+    const std::string payload = bloco::PayloadAssinatura(tx);
+    const bool assinada = verificar(tx, payload);
     if (!assinada && !wallet::EnderecoValido(tx.De)) return pronto(recusar(tx.De, tx.Nonce, "endereco de origem invalido"));
-    if (!wallet::EnderecoValido(tx.Para)) return pronto(recusar(tx.De, tx.Nonce, "endereco de destino invalido"));
+    if (!enderecoValido(tx.Para, assinada)) return pronto(recusar(tx.De, tx.Nonce, "endereco de destino invalido"));
     if (!assinada) return pronto(recusar(tx.De, tx.Nonce, "assinatura invalida"));
 
     // Everything the stored row needs is prepared here, in parallel, not by the one writer.
     TransacaoAceita t;
-    t.hash = bloco::CalcularHash(tx);
-    t.json = codec::Compacto(tx);
-    t.deChave = ChaveDeEndereco(tx.De);
-    t.paraChave = ChaveDeEndereco(tx.Para);
+    t.hash = Sha256(payload + ":" + tx.Assinatura);
+    const std::string hash = hexa::Codificar(t.hash.data(), t.hash.size());
+    auto assinatura = hexa::Decodificar(tx.Assinatura);
+    std::copy(assinatura->begin(), assinatura->end(), t.assinatura.begin());
+    t.valor = tx.Valor;
+    t.taxa = tx.Taxa;
+    t.nonce = tx.Nonce;
     t.aceitaEm = static_cast<std::int64_t>(std::time(nullptr));
+    const std::string deChave = ChaveDeEndereco(tx.De), paraChave = ChaveDeEndereco(tx.Para);
 
     std::string motivo;
     int status = 400;
     {
         std::lock_guard<std::mutex> l(mu_);
-        auto itDe = contas_.find(t.deChave);
-        EstadoConta de = itDe == contas_.end() ? EstadoConta{} : itDe->second;
+        // Accounts without a row get the next ids (a sender may have none when fees are zero).
+        std::int64_t proximoId = ultimoIdConta_;
+        auto conta = [&](const std::string& chave, bool& nova) {
+            auto it = contas_.find(chave);
+            nova = it == contas_.end();
+            return nova ? ContaMemoria{++proximoId, {}} : it->second;
+        };
+        bool deNova = false, paraNova = false;
+        ContaMemoria de = conta(deChave, deNova);
         std::uint64_t total = tx.Valor;
-        std::vector<std::pair<std::string, EstadoConta>> mudadas;
+        std::vector<ContaGravada> mudadas;
         if (hashes_.count(t.hash)) {
             motivo = "transacao ja processada";
-        } else if (tx.Nonce != de.nonce) {
-            motivo = fmt::format("nonce invalido: esperado {}", de.nonce);
+        } else if (tx.Nonce != de.estado.nonce) {
+            motivo = fmt::format("nonce invalido: esperado {}", de.estado.nonce);
         } else if (tx.Taxa < config_.taxaMinima) {
             motivo = fmt::format("taxa abaixo do minimo: {}", config_.taxaMinima);
-        } else if (!somar(total, tx.Taxa) || total > de.saldo) {
+        } else if (!somar(total, tx.Taxa) || total > de.estado.saldo) {
             motivo = "saldo insuficiente";
         } else {
-            EstadoConta novoDe{de.saldo - total, de.nonce + 1};
-            if (t.paraChave == t.deChave) {
-                novoDe.saldo += tx.Valor;  // to oneself: only the fee leaves
-                mudadas.push_back({t.deChave, novoDe});
+            ContaMemoria novoDe = de;
+            novoDe.estado = {de.estado.saldo - total, de.estado.nonce + 1};
+            if (paraChave == deChave) {
+                novoDe.estado.saldo += tx.Valor;  // to oneself: only the fee leaves
+                mudadas.push_back(gravavel(deChave, novoDe, deNova));
             } else {
-                auto itPara = contas_.find(t.paraChave);
-                EstadoConta para = itPara == contas_.end() ? EstadoConta{} : itPara->second;
-                if (!somar(para.saldo, tx.Valor)) {
+                ContaMemoria para = conta(paraChave, paraNova);
+                if (!somar(para.estado.saldo, tx.Valor)) {
                     motivo = "saldo do destinatario excederia o limite";
                 } else {
-                    mudadas.push_back({t.deChave, novoDe});
-                    mudadas.push_back({t.paraChave, para});
+                    mudadas.push_back(gravavel(deChave, novoDe, deNova));
+                    mudadas.push_back(gravavel(paraChave, para, paraNova));
                 }
             }
         }
@@ -333,31 +349,78 @@ void Cadeia::SubmeterAssincrono(const bloco::Transacao& tx, AoDecidir pronto) {
                 status = 500;
                 motivo = "erro interno: " + e.Mensagem();
             } else {
-                for (auto& [k, c] : mudadas) contas_[k] = c;
+                for (const auto& c : mudadas) {
+                    contas_[c.endereco] = {c.id, c.estado};
+                    ultimoIdConta_ = std::max(ultimoIdConta_, c.id);
+                }
                 queimado_ += tx.Taxa;  // wraps like the other counters
                 hashes_.insert(t.hash);
-                pendentes_.push_back(t.hash);
+                t.seq = ++ultimoSeq_;
+                t.de = mudadas.front().id;
+                t.para = mudadas.back().id;
+                pendentes_.push_back({t.seq, hash, t.de, t.para});
                 Mudanca m;
                 m.contas = std::move(mudadas);
                 m.aceita = t;
                 // Answered only once stored: an accepted transaction survives any stop after
                 // the answer.
-                enfileirar(std::move(m), [this, t, valor = tx.Valor, taxa = tx.Taxa, nonce = tx.Nonce,
-                                          pronto = std::move(pronto)](const Erro& e) {
+                enfileirar(std::move(m), [this, hash, deChave, paraChave, valor = tx.Valor, taxa = tx.Taxa,
+                                          nonce = tx.Nonce, pronto = std::move(pronto)](const Erro& e) {
                     if (e) {
-                        if (log_) registrar(fmt::format("transacao perdida: {} nao foi gravada", t.hash));
+                        if (log_) registrar(fmt::format("transacao perdida: {} nao foi gravada", hash));
                         return pronto(Veredito{500, "erro interno: " + e.Mensagem(), {}});
                     }
                     if (log_)
-                        registrar(fmt::format("transacao aceita {} de {} para {} valor {} taxa {} nonce {}", t.hash,
-                                              curto(t.deChave), curto(t.paraChave), valor, taxa, nonce));
-                    pronto(Veredito{200, {}, t.hash});
+                        registrar(fmt::format("transacao aceita {} de {} para {} valor {} taxa {} nonce {}", hash,
+                                              curto(deChave), curto(paraChave), valor, taxa, nonce));
+                    pronto(Veredito{200, {}, hash});
                 });
                 return;
             }
         }
     }
     pronto(recusar(tx.De, tx.Nonce, std::move(motivo), status));
+}
+
+// The signature against the sender's key, parsed once per sender and kept once it has signed
+// something valid (so only real senders take room).
+bool Cadeia::verificar(const bloco::Transacao& tx, std::string_view payload) {
+    if (tx.Assinatura.size() != 128 || !ehHex(tx.Assinatura)) return false;
+    wallet::ChavePublica chave;
+    bool conhecida;
+    {
+        std::lock_guard<std::mutex> l(chavesMu_);
+        auto it = chavesPublicas_.find(tx.De);
+        conhecida = it != chavesPublicas_.end();
+        if (conhecida) chave = it->second;
+    }
+    if (!conhecida && !wallet::LerChavePublica(tx.De, chave)) return false;
+    if (!wallet::VerificarAssinatura(chave, payload, tx.Assinatura)) return false;
+    if (!conhecida) {
+        std::lock_guard<std::mutex> l(chavesMu_);
+        chavesPublicas_.emplace(tx.De, chave);
+    }
+    return true;
+}
+
+// A recipient's key is a parse too: known keys answer at once, and a signed transaction's
+// recipient is kept (a forged one's is not, so only signers can make the set grow).
+bool Cadeia::enderecoValido(const std::string& endereco, bool guardar) {
+    {
+        std::lock_guard<std::mutex> l(chavesMu_);
+        if (chavesPublicas_.count(endereco)) return true;
+    }
+    wallet::ChavePublica chave;
+    if (!wallet::LerChavePublica(endereco, chave)) return false;
+    if (guardar) {
+        std::lock_guard<std::mutex> l(chavesMu_);
+        chavesPublicas_.emplace(endereco, chave);
+    }
+    return true;
+}
+
+ContaGravada Cadeia::gravavel(const std::string& chave, const ContaMemoria& c, bool nova) const {
+    return {c.id, chave, c.estado, nova};
 }
 
 std::string Cadeia::liderDe(std::uint64_t altura) const {
@@ -395,7 +458,7 @@ Resultado<Bloco> Cadeia::SelarBloco(std::int64_t agora) {
         b.HashAnterior = ultimo_.Hash;
         b.Lider = liderDe(b.Altura);
         b.Timestamp = agora;
-        b.Transacoes = pendentes_;
+        for (const auto& p : pendentes_) b.Transacoes.push_back(p.hash);
         b.RaizTransacoes = raizTransacoes(b.Transacoes);
         // The block's contents are mixed into the clock: its place in the hash chain is fixed.
         RelogioPoH::Marca marca = poh_ ? poh_->Registrar(b.RaizTransacoes) : pohSalvo_;
@@ -406,12 +469,14 @@ Resultado<Bloco> Cadeia::SelarBloco(std::int64_t agora) {
         auto itV = std::find_if(validadores_.begin(), validadores_.end(),
                                 [&](const EstadoValidador& v) { return v.endereco == b.Lider; });
         if (itV != validadores_.end()) lider = *itV;
-        EstadoConta contaLider = contas_.count(b.Lider) ? contas_[b.Lider] : EstadoConta{};
+        auto itLider = contas_.find(b.Lider);
+        const bool liderNovo = itLider == contas_.end();
+        ContaMemoria contaLider = liderNovo ? ContaMemoria{ultimoIdConta_ + 1, {}} : itLider->second;
         std::uint64_t cunhado = cunhado_;
         b.Recompensa = 0;
-        if (!b.Lider.empty() && contaLider.saldo <= UINT64_MAX - config_.recompensa) {
+        if (!b.Lider.empty() && contaLider.estado.saldo <= UINT64_MAX - config_.recompensa) {
             b.Recompensa = config_.recompensa;
-            contaLider.saldo += b.Recompensa;
+            contaLider.estado.saldo += b.Recompensa;
             cunhado += b.Recompensa;
             lider.blocos += 1;
         }
@@ -420,17 +485,28 @@ Resultado<Bloco> Cadeia::SelarBloco(std::int64_t agora) {
         if (chave != chaves_.end()) b.Assinatura = wallet::AssinarTransacao(chave->second, b.Hash);
 
         if (Erro e = Falha()) return {{}, e};
-        if (!b.Lider.empty()) contas_[b.Lider] = contaLider;
+        if (!b.Lider.empty()) {
+            contas_[b.Lider] = contaLider;
+            ultimoIdConta_ = std::max(ultimoIdConta_, contaLider.id);
+        }
         if (itV != validadores_.end()) *itV = lider;
         cunhado_ = cunhado;
         totalTransacoes_ += b.Transacoes.size();
+        BlocoGravado registro;
+        registro.seqInicio = pendentes_.empty() ? ultimoSeq_ + 1 : pendentes_.front().seq;
+        registro.seqFim = pendentes_.empty() ? ultimoSeq_ : pendentes_.back().seq;
+        for (const auto& p : pendentes_) {
+            registro.indice.push_back({p.de, p.seq});
+            if (p.para != p.de) registro.indice.push_back({p.para, p.seq});
+        }
         pendentes_.clear();
         pohSalvo_ = marca;
         ultimo_ = b;
         n = b.Transacoes.size();
         Mudanca m;
-        m.bloco = b;
-        if (!b.Lider.empty()) m.contas.push_back({b.Lider, contaLider});
+        registro.bloco = b;
+        m.bloco = std::move(registro);
+        if (!b.Lider.empty()) m.contas.push_back(gravavel(b.Lider, contaLider, liderNovo));
         if (itV != validadores_.end()) m.lider = lider;
         enfileirar(std::move(m), [&gravado](const Erro& e) { gravado.set_value(e); });
     }
@@ -457,16 +533,23 @@ network::InfoConta Cadeia::Conta(std::string_view endereco) const {
     std::lock_guard<std::mutex> l(mu_);
     auto it = contas_.find(info.Endereco);
     if (it != contas_.end()) {
-        info.Saldo = it->second.saldo;
-        info.Nonce = it->second.nonce;
+        info.Saldo = it->second.estado.saldo;
+        info.Nonce = it->second.estado.nonce;
     }
     info.SaldoKuvra = static_cast<double>(info.Saldo) / static_cast<double>(kSubunidadesKuvra);
     return info;
 }
 
 Resultado<std::vector<bloco::TransacaoHistorico>> Cadeia::Historico(std::string_view endereco) const {
+    std::int64_t id;
+    {
+        std::lock_guard<std::mutex> l(mu_);
+        auto it = contas_.find(ChaveDeEndereco(endereco));
+        if (it == contas_.end()) return {{}, {}};  // never touched: nothing to read
+        id = it->second.id;
+    }
     std::lock_guard<std::mutex> d(dbMu_);
-    return db_->Historico(ChaveDeEndereco(endereco));
+    return db_->Historico(id);
 }
 
 network::RespostaInfo Cadeia::Info() const {
@@ -528,7 +611,7 @@ std::size_t Cadeia::Pendentes() const {
 Totais Cadeia::LerTotais() const {
     std::lock_guard<std::mutex> l(mu_);
     Totais t{totalGenesis_, cunhado_, queimado_, 0};
-    for (const auto& [k, c] : contas_) t.somaSaldos += c.saldo;
+    for (const auto& [k, c] : contas_) t.somaSaldos += c.estado.saldo;
     return t;
 }
 

@@ -8,6 +8,7 @@
 // nothing more, writes nothing more, and says so through Falha and the failure callback, so that
 // its owner stops serving a state the disk does not have.
 #include <condition_variable>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -140,6 +141,14 @@ private:
                          const std::string& hashArquivo);
     Erro carregar(const EstadoSalvo& e);
     std::string liderDe(std::uint64_t altura) const;  // without the lock
+    bool verificar(const bloco::Transacao& tx, std::string_view payload);
+    bool enderecoValido(const std::string& endereco, bool guardar);
+    // The account's row, created (with the next id) when it has none; under mu_.
+    struct ContaMemoria {
+        std::int64_t id = 0;
+        EstadoConta estado;
+    };
+    ContaGravada gravavel(const std::string& chave, const ContaMemoria& c, bool nova) const;
     RelogioPoH::Marca marcaPoH() const;
     void registrar(const std::string& linha) const;
 
@@ -156,11 +165,24 @@ private:
     RelogioPoH* poh_ = nullptr;
     std::string genesisHash_;
     RelogioPoH::Marca pohSalvo_;
-    std::unordered_map<std::string, EstadoConta> contas_;
+    std::unordered_map<std::string, ContaMemoria> contas_;  // by lower-case address
+    std::int64_t ultimoIdConta_ = 0;
+    std::int64_t ultimoSeq_ = 0;
     std::vector<EstadoValidador> validadores_;  // sorted by address
     std::map<std::string, wallet::ChavePrivada> chaves_;
-    std::unordered_set<std::string> hashes_;
-    std::vector<std::string> pendentes_;
+    struct HashDigest {
+        std::size_t operator()(const Digest32& d) const {
+            std::size_t h;
+            std::memcpy(&h, d.data(), sizeof h);  // already uniformly spread
+            return h;
+        }
+    };
+    std::unordered_set<Digest32, HashDigest> hashes_;
+    std::vector<Pendente> pendentes_;
+    // Public keys of senders and recipients, parsed once: parsing a compressed key costs a
+    // square root.
+    std::mutex chavesMu_;
+    std::unordered_map<std::string, wallet::ChavePublica> chavesPublicas_;
     Bloco ultimo_;
     std::uint64_t totalGenesis_ = 0;
     std::uint64_t cunhado_ = 0;

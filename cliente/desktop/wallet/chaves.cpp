@@ -9,6 +9,7 @@
 #include <unicode/utf8.h>
 
 #include <climits>
+#include <cstring>
 
 #include "cliente/desktop/wallet/bip39.h"
 #include "cliente/desktop/wallet/erro_openssl.h"
@@ -170,8 +171,22 @@ bool EnderecoValido(std::string_view endereco) {
 }
 
 bool VerificarAssinatura(std::string_view endereco, std::string_view payload, std::string_view assinatura) {
+    ChavePublica chave;
+    return LerChavePublica(endereco, chave) && VerificarAssinatura(chave, payload, assinatura);
+}
+
+bool LerChavePublica(std::string_view endereco, ChavePublica& chave) {
+    static_assert(sizeof(secp256k1_pubkey) == sizeof chave.dados);
+    secp256k1_pubkey k;
+    if (!lerEndereco(endereco, k)) return false;
+    std::memcpy(chave.dados.data(), &k, sizeof k);
+    return true;
+}
+
+bool VerificarAssinatura(const ChavePublica& publica, std::string_view payload, std::string_view assinatura) {
     secp256k1_pubkey chave;
-    if (!lerEndereco(endereco, chave) || assinatura.size() != 128) return false;
+    std::memcpy(&chave, publica.dados.data(), sizeof chave);
+    if (assinatura.size() != 128) return false;
     auto rs = hexa::Decodificar(assinatura);
     secp256k1_ecdsa_signature sig;
     if (!rs || secp256k1_ecdsa_signature_parse_compact(contexto(), &sig, rs->data()) != 1) return false;

@@ -3,6 +3,7 @@
 // secp256k1 private key; the address is the compressed public key in hexadecimal.
 // All functions are stateless apart from the word list, installed once and then read-only,
 // and may be called from any thread.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,5 +45,17 @@ bool EnderecoValido(std::string_view endereco);
 // True when the 128-hex signature (r, s; low S) verifies over SHA-256 of the payload with the
 // public key of `endereco`.
 bool VerificarAssinatura(std::string_view endereco, std::string_view payload, std::string_view assinatura);
+
+// A public key parsed once, for a caller that checks many signatures of one address (parsing a
+// compressed key costs a square root). Its bytes mean nothing outside these functions.
+struct ChavePublica {
+    std::array<unsigned char, 64> dados{};
+};
+
+// Parses the address into `chave`; false (and `chave` unspecified) when EnderecoValido is false.
+bool LerChavePublica(std::string_view endereco, ChavePublica& chave);
+
+// VerificarAssinatura with the key already parsed.
+bool VerificarAssinatura(const ChavePublica& chave, std::string_view payload, std::string_view assinatura);
 
 }  // namespace zorvan::wallet

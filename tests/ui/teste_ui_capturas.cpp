@@ -79,7 +79,7 @@ private slots:
         QTest::newRow("login") << "login";
         QTest::newRow("criacao") << "criacao";
         QTest::newRow("dashboard") << "dashboard";
-        for (const char* id : {"enviar", "receber", "historico"})
+        for (const char* id : {"enviar", "receber", "historico", "validador", "airgap", "config"})
             QTest::newRow(id) << QStringLiteral("dashboard-%1").arg(id);
     }
     void telasNosDoisTemas() {

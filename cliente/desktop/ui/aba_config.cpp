@@ -1,8 +1,102 @@
+// The settings view: theme, the node (tested before it is used), adding a contact, the wallet
+// file in use, and locking the wallet. The texts and checks live in fluxos.
+#include <QApplication>
+#include <QBoxLayout>
+#include <QScrollArea>
+#include <QLineEdit>
+
+#include "cliente/desktop/fluxos/configuracoes.h"
+#include "cliente/desktop/fluxos/contato.h"
+#include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/ui/abas.h"
+#include "cliente/desktop/ui/components.h"
 #include "cliente/desktop/ui/dashboard.h"
+#include "cliente/desktop/ui/dialogos.h"
+#include "cliente/desktop/ui/tarefas.h"
+#include "cliente/desktop/ui/telas.h"
+#include "cliente/desktop/ui/theme.h"
 
 namespace zorvan::ui {
 
-QWidget* criarAbaConfig(const Estado& estado) { return AbaEmConstrucao(estado, "config"); }
+QWidget* criarAbaConfig(const Estado& estado) {
+    std::weak_ptr<EstadoDashboard> fraco = estado;
+    // Theme: applied and stored, then the whole dashboard is drawn again in it.
+    auto tema = [fraco](const char* nome) {
+        return [fraco, nome] {
+            DefinirTema(qobject_cast<QApplication*>(QCoreApplication::instance()), QString::fromLatin1(nome));
+            if (auto e = fraco.lock(); e && e->redesenhar) e->redesenhar();
+        };
+    };
+    const bool escuro = temaAtual == QLatin1String("dark");
+    auto* botaoEscuro = Botao(QStringLiteral("🌙 Modo Noturno (Cyberpunk)"),
+                              escuro ? Importancia::Alta : Importancia::Normal, tema("dark"));
+    auto* botaoClaro =
+        Botao(QStringLiteral("☀️ Modo Claro (Clean)"), escuro ? Importancia::Normal : Importancia::Alta, tema("light"));
+
+    auto* no = new QLineEdit(Q(network::GetNodeURL()));
+    no->setObjectName(QStringLiteral("entradaNo"));
+    no->setAccessibleName(QStringLiteral("Endereço do Nó RPC / REST da Blockchain"));
+    auto* latencia = Rotulo(Q(fluxos::kLatenciaInicial));
+    latencia->setObjectName(QStringLiteral("latencia"));
+    // The test runs in the background with the text of the moment of the press; the node
+    // switches only on success, to the entry's text when the answer arrives. An answer for a
+    // view that was left is dropped.
+    auto testar = [no, latencia] {
+        const std::string url = no->text().toStdString();
+        ExecutarEmSegundoPlano(
+            latencia, [url] { return network::TestarConexao(url); },
+            [no, latencia](Resultado<std::chrono::nanoseconds> r) {
+                if (r.ok()) network::SetNodeURL(no->text().toStdString());
+                latencia->setText(Q(fluxos::TextoTesteConexao(r)));
+            });
+    };
+
+    auto* nome = CriarEntrada(QStringLiteral("Nome do Contato"));
+    auto* endereco = CriarEntrada(QStringLiteral("Endereço Hex (66 caracteres)"));
+    auto salvarContato = [fraco, nome, endereco] {
+        auto e = fraco.lock();
+        if (!e) return;
+        auto contato = fluxos::AdicionarContato(nome->text().toStdString(), endereco->text().toStdString());
+        if (contato.erro) {
+            MostrarErro(e->janela, Q(contato.erro.Mensagem()));
+            return;
+        }
+        MostrarInformacao(e->janela, QStringLiteral("Salvo"),
+                          QStringLiteral("Contato '%1' adicionado!").arg(Q(contato.valor.Nome)));
+        nome->clear();
+        endereco->clear();
+    };
+
+    // Locking shows the login screen; replacing the dashboard stops its poller and wipes the key.
+    auto bloquear = [fraco] {
+        if (auto e = fraco.lock(); e && e->janela) ExibirTelaLogin(e->janela);
+    };
+
+    auto* caixa = CaixaVertical({
+        RotuloNegrito(QStringLiteral("⚙️  Configurações & Temas")),
+        Separador(),
+        RotuloNegrito(QStringLiteral("🎨  Aparência da Carteira:")),
+        GradeAdaptativa({botaoEscuro, botaoClaro}, 2),
+        Separador(),
+        Rotulo(QStringLiteral("Endereço do Nó RPC / REST da Blockchain:")),
+        no,
+        Botao(QStringLiteral("Testar e Salvar RPC"), testar),
+        latencia,
+        Separador(),
+        RotuloNegrito(QStringLiteral("📖  Adicionar Contato")),
+        nome,
+        endereco,
+        Botao(QStringLiteral("Salvar no Catálogo"), salvarContato),
+        Separador(),
+        Rotulo(QStringLiteral("Arquivo de Carteira Ativo: %1").arg(Q(estado->arquivoCarteira))),
+        RotuloVazio(),
+        Botao(QStringLiteral("🔒  Bloquear Carteira (Sair)"), Importancia::Perigo, bloquear),
+    });
+    static_cast<QBoxLayout*>(caixa->layout())->addStretch(1);
+
+    auto* raiz = MolduraAba(caixa);
+    raiz->setObjectName(QStringLiteral("config"));
+    return raiz;
+}
 
 }  // namespace zorvan::ui

@@ -140,7 +140,6 @@ private slots:
         ExibirDashboard(amb->janela(), ChaveDeTeste(), "c.dat");
         auto e = EstadoDoDashboard(amb->janela());
         QVERIFY(e->movel);
-        QWidget* raiz = amb->conteudo();
         QVERIFY(!Sidebar(amb->janela()));
         QVERIFY(Visivel(amb->janela(), "headerMobile"));
         QVERIFY(AcharRotulo(Visivel(amb->janela(), "headerMobile"), "Conectando ao nó..."));

@@ -342,8 +342,10 @@ QWidget* CriarSidebar(const std::vector<ItemSidebar>& itens, const std::string& 
     auto* rodape = new QWidget;
     auto* vr = new QVBoxLayout(rodape);
     vr->setContentsMargins(0, 0, 0, 0);
-    vr->addWidget(Botao(TemaClaro() ? QStringLiteral("🌙  Modo Noturno") : QStringLiteral("☀️  Modo Claro"),
-                        std::move(aoTema)));
+    QPushButton* tema =
+        Botao(TemaClaro() ? QStringLiteral("🌙  Modo Noturno") : QStringLiteral("☀️  Modo Claro"), std::move(aoTema));
+    tema->setObjectName(QStringLiteral("alternarTema"));  // one control under both captions
+    vr->addWidget(tema);
     vr->addWidget(RotuloVazio());
     auto* linhaStatus = new QWidget;
     auto* hs = Linha(linhaStatus);

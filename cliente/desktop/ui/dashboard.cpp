@@ -59,14 +59,13 @@ void Redesenhar(const std::shared_ptr<EstadoDashboard>& e) {
             if (s->redesenhar) s->redesenhar();
         }
     };
-    if (e->movel) {
-        e->areaTopo->Substituir(CriarHeaderMobile(status, alternarTema));
-        e->areaRodape->Substituir(CriarBottomNavBar(e->telaAtual, selecionar));
-    } else {
-        e->areaLateral->Substituir(CriarSidebar(e->itensNavegacao, e->telaAtual, selecionar, alternarTema, status));
-    }
+    // Tab takes the widgets in the order they join the window, so they are placed in the order
+    // they stand on screen: the navigation column or the header, the view, the bottom bar.
+    if (e->movel) e->areaTopo->Substituir(CriarHeaderMobile(status, alternarTema));
+    else e->areaLateral->Substituir(CriarSidebar(e->itensNavegacao, e->telaAtual, selecionar, alternarTema, status));
     if (Construtor construir = ConstrutorDe(e->telaAtual)) e->areaConteudo->Substituir(construir(e));
     e->areaConteudo->update();
+    if (e->movel) e->areaRodape->Substituir(CriarBottomNavBar(e->telaAtual, selecionar));
 }
 
 }  // namespace
@@ -172,6 +171,7 @@ void ExibirDashboard(QMainWindow* janela, const wallet::ChavePrivada& chave, con
 
     DefinirConteudo(janela, frame);
     Redesenhar(e);
+    FocarPrimeiro(frame);  // the keyboard starts on the first navigation control
 
     // The poller holds values only: the address, a weak handle on the state and the frame as
     // the context that drops results once the dashboard is gone.

@@ -1,8 +1,44 @@
 #include "cliente/desktop/ui/janela.h"
 
+#include <QAbstractButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zorvan::ui {
+
+namespace {
+
+// What makes a control the same one after a rebuild: its object name, else its accessible name,
+// else a button's caption.
+QString Identidade(const QWidget* w) {
+    if (!w->objectName().isEmpty()) return w->objectName();
+    if (!w->accessibleName().isEmpty()) return w->accessibleName();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    return {};
+}
+
+// A control Tab stops at; a scroll area only holds the controls, it is not one.
+bool Focavel(const QWidget* w, const QWidget* raiz) {
+    return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(raiz) && !qobject_cast<const QScrollArea*>(w);
+}
+
+// The window's focus child when it lies under `raiz`.
+QWidget* FocoSob(QWidget* raiz) {
+    QWidget* foco = raiz ? raiz->window()->focusWidget() : nullptr;
+    return foco && raiz->isAncestorOf(foco) ? foco : nullptr;
+}
+
+}  // namespace
+
+void FocarPrimeiro(QWidget* raiz) {
+    QWidget* janela = raiz->window();
+    for (QWidget* w = janela->nextInFocusChain(); w && w != janela; w = w->nextInFocusChain()) {
+        if (raiz->isAncestorOf(w) && Focavel(w, raiz)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
 
 void Descartar(QWidget* w) {
     if (!w) return;
@@ -19,6 +55,7 @@ void DefinirConteudo(QMainWindow* janela, QWidget* tela) {
         return;
     }
     janela->setCentralWidget(tela);
+    FocarPrimeiro(tela);
 }
 
 Area::Area(QWidget* pai) : QWidget(pai) {
@@ -29,9 +66,22 @@ Area::Area(QWidget* pai) : QWidget(pai) {
 
 void Area::Substituir(QWidget* filho) {
     QWidget* antigo = filho_;
+    QWidget* foco = FocoSob(antigo);
+    const QString focado = foco ? Identidade(foco) : QString();
     filho_ = filho;
     if (filho) layout()->addWidget(filho);
     Descartar(antigo);
+    if (!foco || !filho) return;
+    // The keyboard stays where it was: on the same control of the new child, else on its first.
+    if (!focado.isEmpty()) {
+        for (QWidget* w : filho->findChildren<QWidget*>()) {
+            if (Focavel(w, filho) && Identidade(w) == focado) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
+    FocarPrimeiro(filho);
 }
 
 }  // namespace zorvan::ui

@@ -8,10 +8,16 @@
 
 namespace zorvan::ui {
 
-// Makes `tela` the window's whole content.
+// Makes `tela` the window's whole content, with the keyboard focus on its first control.
 void DefinirConteudo(QMainWindow* janela, QWidget* tela);
 
-// An area with one child that fills it; replacing the child discards the old one.
+// Gives the keyboard focus to the first control under `raiz` in Tab order (the window's own
+// focus when the window is not active). Nothing when it has none.
+void FocarPrimeiro(QWidget* raiz);
+
+// An area with one child that fills it; replacing the child discards the old one. When the old
+// child held the focus, the new one gets it: on the control of the same name (object name,
+// accessible name or caption), else on its first control.
 class Area : public QWidget {
 public:
     explicit Area(QWidget* pai = nullptr);

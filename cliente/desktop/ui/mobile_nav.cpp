@@ -56,7 +56,9 @@ QWidget* CriarHeaderMobile(const QString& status, std::function<void()> aoTema) 
     h->addWidget(RotuloNegrito(QStringLiteral("Zorvan")));
     h->addStretch(1);
     h->addWidget(Rotulo(status, {.mono = true, .alinhamento = Qt::AlignRight | Qt::AlignVCenter}));
-    h->addWidget(Botao(TemaClaro() ? QStringLiteral("🌙") : QStringLiteral("☀️"), std::move(aoTema)));
+    QPushButton* tema = Botao(TemaClaro() ? QStringLiteral("🌙") : QStringLiteral("☀️"), std::move(aoTema));
+    tema->setObjectName(QStringLiteral("alternarTema"));  // one control under both captions
+    h->addWidget(tema);
     auto* fundo = FundoComLinha(PorTema(QColor(248, 250, 252, 255), QColor(8, 11, 22, 255)), centro, false);
     fundo->setObjectName(QStringLiteral("headerMobile"));
     return fundo;

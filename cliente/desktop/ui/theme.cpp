@@ -247,6 +247,11 @@ QString ZorvanTheme::FolhaDeEstilo() const {
         "QPushButton[importancia=\"alta\"]:hover { background-color: @pressed; }\n"
         "QPushButton[importancia=\"perigo\"] { background-color: @error; color: #ffffff; border: none;"
         " font-weight: bold; }\n"
+        // The keyboard's place must show: a ring in the accent colour, or in the text colour on
+        // the filled buttons; the padding gives back the ring's width, so nothing moves.
+        "QPushButton:focus { border: 1px solid @primary; }\n"
+        "QPushButton[importancia=\"alta\"]:focus, QPushButton[importancia=\"perigo\"]:focus {"
+        " border: 2px solid @foreground; padding: 5px 12px; }\n"
         "QLineEdit, QPlainTextEdit, QComboBox { background-color: @inputBackground; color: @foreground;"
         " border: 1px solid @separator; border-radius: @inputRadiuspx; padding: 6px 8px; }\n"
         "QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 1px solid @primary; }\n"

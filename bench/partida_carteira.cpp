@@ -1,7 +1,6 @@
 // The wallet's start-up as zorvan-wallet runs it, reporting the first screen shown (login, as a
 // wallet file exists) and then the dashboard of that wallet.
 #include <QApplication>
-#include <QThreadPool>
 
 #include "cliente/desktop/ui/aplicacao.h"
 #include "cliente/desktop/ui/dashboard.h"
@@ -30,6 +29,6 @@ int main(int, char** argv) {
         bench::Relatar("painel");
     }
     ui::AguardarTarefasLongas();
-    QThreadPool::globalInstance()->waitForDone();
+    zorvan::ui::AguardarTarefas();
     return 0;
 }

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
-#include <QThreadPool>
 
 #include <ZXing/ReadBarcode.h>
 #include <ZXing/TextUtfEncoding.h>
@@ -41,7 +40,7 @@ AmbienteUi::~AmbienteUi() {
     janela_.reset();
     Assentar();
     ui::AguardarTarefasLongas();
-    QThreadPool::globalInstance()->waitForDone();
+    zorvan::ui::AguardarTarefas();
     Assentar();
     ui::DefinirPerguntaDispositivoMovel(nullptr);
     network::SetNodeURL(network::kNodeURLPadrao);
@@ -232,7 +231,7 @@ int ExecutarTestesUi(int argc, char** argv, QObject& testes) {
     QAccessible::setActive(true);
     const int codigo = QTest::qExec(&testes, argc, argv);
     ui::AguardarTarefasLongas();
-    QThreadPool::globalInstance()->waitForDone();
+    zorvan::ui::AguardarTarefas();
     return codigo;
 }
 

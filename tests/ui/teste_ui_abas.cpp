@@ -189,7 +189,7 @@ private slots:
         no.Responder("/conta/", 500, "");
         AcharBotao(v, "🔄  Atualizar Agora")->click();
         QTRY_COMPARE(no.Contar("/conta/"), antes + 2);
-        QThreadPool::globalInstance()->waitForDone();
+        zorvan::ui::AguardarTarefas();
         Assentar();
         QCOMPARE(e->saldoTexto.Get(), QStringLiteral("1.2346 ZVX"));
         QCOMPARE(e->subunidadesTexto.Get(), QStringLiteral("123456789 zorvit (subunidades)"));
@@ -299,7 +299,7 @@ private slots:
         Assentar();
         QVERIFY(!antiga);
         no.Abrir();
-        QThreadPool::globalInstance()->waitForDone();
+        zorvan::ui::AguardarTarefas();
         Assentar();
         QCOMPARE(ComTexto<QLabel>(amb->conteudo(), "Nenhuma transação encontrada ou nó offline.").size(), 0);
         QVERIFY(AcharBotao(Vista(e), "📋  Copiar Endereço Completo"));

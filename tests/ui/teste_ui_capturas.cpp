@@ -55,7 +55,7 @@ class TesteCapturas : public QObject {
                                       .toStdString());
                 EstadoDoDashboard(amb->janela())->Navegar(tela.mid(10).toStdString());
                 Assentar();
-                QThreadPool::globalInstance()->waitForDone();  // the views' first requests
+                zorvan::ui::AguardarTarefas();  // the views' first requests
             }
         }
         Assentar();

@@ -2,7 +2,9 @@
 // adding a contact, and locking the wallet.
 #include <QApplication>
 #include <QTest>
-#include <QThreadPool>
+
+#include <chrono>
+#include <thread>
 
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/ui/tarefas.h"
@@ -110,8 +112,10 @@ private slots:
         network::SetNodeURL(no->url());
         EntradaNo(v.vista)->setText(QString::fromStdString(outro.url()));
         AcharBotao(v.vista, "Testar e Salvar RPC")->click();
+        // Left once the request is out: its answer can only wait, for this thread runs no events.
+        for (int i = 0; i < 5000 && outro.Contar("/info") == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         delete v.vista;
-        QThreadPool::globalInstance()->waitForDone();
+        zorvan::ui::AguardarTarefas();
         Assentar();
         QCOMPARE(outro.Contar("/info"), 1);
         QCOMPARE(network::GetNodeURL(), no->url());

@@ -280,7 +280,7 @@ private slots:
         });
         delete morta;
         liberar = true;
-        QThreadPool::globalInstance()->waitForDone();
+        zorvan::ui::AguardarTarefas();
         Assentar();
         QCOMPARE(recebidos, std::vector<QString>{QStringLiteral("pronto")});
         QCOMPARE(viva->text(), QStringLiteral("pronto"));

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -239,7 +238,7 @@ private slots:
             auto e = EstadoDoDashboard(amb->janela());
             e->Navegar(tela.toStdString());
             Assentar();
-            QThreadPool::globalInstance()->waitForDone();  // the views' first requests
+            zorvan::ui::AguardarTarefas();  // the views' first requests
             Assentar();
             if (movel) ConferirVoltaDoTab({e->areaTopo, e->areaConteudo, e->areaRodape});
             else ConferirVoltaDoTab({e->areaLateral, e->areaConteudo});

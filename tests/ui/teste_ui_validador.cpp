@@ -1,7 +1,9 @@
 // The validator view's wiring: the first refresh in the background, the button's on the GUI
 // thread, the lines and the list from one refresh, and a result for a view that is gone.
 #include <QTest>
-#include <QThreadPool>
+
+#include <chrono>
+#include <thread>
 
 #include "cliente/desktop/network/api_cliente.h"
 #include "ui/suporte_ui.h"
@@ -111,8 +113,10 @@ private slots:
     // The first refresh's answer for a view already gone is dropped.
     void resultadoDeVistaQueSaiuEhDescartado() {
         VistaSolta v = MostrarVistaSolta(amb->janela(), ui::CriarAbaValidador);
+        // Left once the refresh is under way: its answer can only wait, for this thread runs no events.
+        for (int i = 0; i < 5000 && no->Contar("/estatisticas") == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         delete v.vista;  // gone before any event could apply the answer
-        QThreadPool::globalInstance()->waitForDone();
+        zorvan::ui::AguardarTarefas();
         Assentar();
         QCOMPARE(no->Contar("/pos/validadores"), 1);  // the refresh itself still ran
     }

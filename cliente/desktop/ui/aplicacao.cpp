@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStyle>
-#include <QThreadPool>
 #include <QTranslator>
 
 #include <cstdlib>
@@ -72,7 +71,7 @@ int ExecutarPrograma(char* nomePrograma) {
         codigo = QApplication::exec();
     }
     AguardarTarefasLongas();
-    QThreadPool::globalInstance()->waitForDone();
+    AguardarTarefas();
     return codigo;
 }
 

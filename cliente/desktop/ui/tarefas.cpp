@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <list>
 #include <thread>
@@ -39,6 +40,18 @@ std::list<TarefaLonga> RetirarTerminadas() {
 }
 
 }  // namespace
+
+QThreadPool& PoolDeTarefas() {
+    // Never destroyed, like the node client: a task may still be running while the program exits.
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        return p;
+    }();
+    return *pool;
+}
+
+void AguardarTarefas() { PoolDeTarefas().waitForDone(); }
 
 std::shared_ptr<SinalParada> IniciarTarefaLonga(const char* nome, std::function<void(SinalParada&)> corpo) {
     for (auto& t : RetirarTerminadas()) t.thread.join();

@@ -23,6 +23,9 @@ class ContextoGui {
 public:
     explicit ContextoGui(QObject* contexto) : alvo_(contexto) {}
 
+    // Whether the context still exists (any thread; it may be gone the next moment).
+    bool Existe() const { return !alvo_.isNull(); }
+
     // Runs `fn` on the GUI thread if the context still exists: at once when already there,
     // otherwise queued without waiting. Dropped when the context is gone by then.
     void Executar(std::function<void()> fn) const {
@@ -43,14 +46,25 @@ private:
     QPointer<QObject> alvo_;
 };
 
-// Runs `trabalho` on the global thread pool, then `aoConcluir(resultado)` on the GUI thread
-// unless `contexto` was destroyed first. `trabalho` must not touch widgets or bindings: capture
-// values only (addresses, texts), never the dashboard state.
+// The pool the background tasks run on. Not Qt's global pool: Qt paints large areas with the
+// help of that one and waits for it, so requests held there by a slow node would freeze the
+// window's painting until they gave up.
+QThreadPool& PoolDeTarefas();
+// Waits for every background task to end (the long ones have AguardarTarefasLongas).
+void AguardarTarefas();
+
+// Runs `trabalho` on the background pool, then `aoConcluir(resultado)` on the GUI thread
+// unless `contexto` was destroyed first. Work whose context is gone before its turn comes is
+// skipped: a user going through the views while the node is slow would otherwise queue request
+// after request for views long left, and the view shown now would wait behind them all.
+// `trabalho` must not touch widgets or bindings: capture values only (addresses, texts), never
+// the dashboard state.
 template <class Trabalho, class Conclusao>
 void ExecutarEmSegundoPlano(QObject* contexto, Trabalho trabalho, Conclusao aoConcluir) {
     using R = std::invoke_result_t<Trabalho&>;
     ContextoGui gui(contexto);
-    QThreadPool::globalInstance()->start([gui, trabalho = std::move(trabalho), aoConcluir = std::move(aoConcluir)]() mutable {
+    PoolDeTarefas().start([gui, trabalho = std::move(trabalho), aoConcluir = std::move(aoConcluir)]() mutable {
+        if (!gui.Existe()) return;
         auto resultado = std::make_shared<R>(trabalho());
         gui.Executar([resultado, aoConcluir = std::move(aoConcluir)]() mutable { aoConcluir(std::move(*resultado)); });
     });

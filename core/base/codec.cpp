@@ -1,7 +1,53 @@
 #include "core/base/codec.h"
 
+// The parser's lexer keeps the raw characters of every token in a std::vector of its input's
+// character type, and frees it (and every buffer it outgrows) without wiping. Secret texts are
+// therefore read as ByteSecreto, a byte type of our own whose allocator wipes what it frees.
 namespace zorvan::codec::detalhe {
 namespace {
+enum class ByteSecreto : unsigned char {};
+}  // namespace
+}  // namespace zorvan::codec::detalhe
+
+namespace std {
+template <>
+struct allocator<zorvan::codec::detalhe::ByteSecreto> {
+    using value_type = zorvan::codec::detalhe::ByteSecreto;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using propagate_on_container_move_assignment = std::true_type;
+    using is_always_equal = std::true_type;
+    allocator() noexcept = default;
+    template <class U>
+    allocator(const allocator<U>&) noexcept {}
+    value_type* allocate(std::size_t n) { return static_cast<value_type*>(::operator new(n)); }
+    void deallocate(value_type* p, std::size_t n) noexcept {
+        zorvan::LimparMemoria(p, n);
+        ::operator delete(p, n);
+    }
+    friend bool operator==(const allocator&, const allocator&) noexcept { return true; }
+};
+}  // namespace std
+
+namespace zorvan::codec::detalhe {
+namespace {
+
+// A secret text as the parser's input, one ByteSecreto at a time.
+struct EntradaSecreta {
+    using char_type = ByteSecreto;
+    const char* atual;
+    const char* fim;
+    std::char_traits<char_type>::int_type get_character() {
+        if (atual == fim) return std::char_traits<char_type>::eof();
+        return std::char_traits<char_type>::to_int_type(static_cast<char_type>(static_cast<unsigned char>(*atual++)));
+    }
+};
+
+template <class J>
+auto entradaPara(std::string_view texto) {
+    if constexpr (std::is_same_v<J, JsonSecreto>) return EntradaSecreta{texto.data(), texto.data() + texto.size()};
+    else return nlohmann::detail::input_adapter(texto.begin(), texto.end());
+}
 
 std::string rotulo(std::string_view caminho) {
     return caminho.empty() ? std::string("valor") : "campo \"" + std::string(caminho) + "\"";
@@ -9,14 +55,40 @@ std::string rotulo(std::string_view caminho) {
 
 }  // namespace
 
+// Thrown by the parser's callback to stop a text that would build too much.
+struct Excesso {
+    const char* motivo;
+};
+
 template <class J>
 Resultado<J> lerPrimeiroValor(std::string_view texto) {
     J j;
+    // What the tree may cost, estimated per value as the parser builds it: a container's own
+    // allocation, an object member's node and key, an element's slot, a text's characters.
+    const std::size_t orcamento = kFatorArvore * texto.size() + kArvoreMinima;
+    std::size_t custo = 0;
+    auto limitar = [&](int profundidade, nlohmann::detail::parse_event_t evento, J& valor) {
+        using E = nlohmann::detail::parse_event_t;
+        switch (evento) {
+            case E::object_start:
+            case E::array_start:
+                if (profundidade >= kProfundidadeMaxima) throw Excesso{"aninhamento acima do limite"};
+                custo += 64;
+                break;
+            case E::key: custo += 80 + valor.template get_ref<const typename J::string_t&>().size(); break;
+            case E::value: custo += 32 + (valor.is_string() ? valor.template get_ref<const typename J::string_t&>().size() : 0); break;
+            default: break;
+        }
+        if (custo > orcamento) throw Excesso{"estrutura grande demais para o tamanho do texto"};
+        return true;
+    };
     try {
-        auto entrada = nlohmann::detail::input_adapter(texto.begin(), texto.end());
-        nlohmann::detail::parser<J, decltype(entrada)> leitor(std::move(entrada), nullptr, true, false);
+        auto entrada = entradaPara<J>(texto);
+        nlohmann::detail::parser<J, decltype(entrada)> leitor(std::move(entrada), limitar, true, false);
         // Not strict: the first complete value is the answer, whatever follows it.
         leitor.parse(false, j);
+    } catch (const Excesso& e) {
+        return {J{}, Erro(std::string("json invalido: ") + e.motivo)};
     } catch (const nlohmann::detail::parse_error& e) {
         if (texto.find_first_not_of(" \t\r\n") == std::string_view::npos)
             return {J{}, Erro("json invalido: texto vazio")};

@@ -8,7 +8,8 @@
 // Decoding: the first complete JSON value is read and anything after it is ignored; unknown
 // keys are ignored; absent keys and null leave the zero value; a key matches its field exactly,
 // or else without regard to letter case; a wrong JSON type, a fraction for an integer, a
-// negative number for an unsigned field or a number outside the field's range is an error.
+// negative number for an unsigned field or a number outside the field's range is an error; so
+// is a text nested too deeply or whose tree would be too large for its size (bounds below).
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -55,6 +56,15 @@ template <class T>
 struct EhLista : std::false_type {};
 template <class T, class A>
 struct EhLista<std::vector<T, A>> : std::true_type {};
+
+// Reading is bounded so that a hostile text costs at most a small multiple of its size: at most
+// kProfundidadeMaxima nested arrays and objects, and a tree estimated at no more than
+// kFatorArvore bytes per byte of text (kArvoreMinima at least). The records of this system nest
+// a few levels and, parsed, cost at most about 8 bytes per byte; a flat list of numbers or empty
+// objects costs 16 or more, and is refused.
+inline constexpr int kProfundidadeMaxima = 32;
+inline constexpr std::size_t kFatorArvore = 12;
+inline constexpr std::size_t kArvoreMinima = 64 * 1024;
 
 // Reading the first JSON value of a text; throws nothing. Instantiated in codec.cpp for both
 // JSON types.
@@ -135,6 +145,18 @@ nlohmann::ordered_json paraJson(const T& v) {
     }
 }
 
+// Wipes the texts of a value that is being thrown away (a record, a list, a text), so a decoding
+// that fails half-way leaves nothing it had read in freed memory.
+template <class T>
+void limpar(T& v) {
+    if constexpr (EhRegistro<T>::value)
+        std::apply([&](const auto&... c) { (limpar(v.*(c.membro)), ...); }, Descricao<T>::campos);
+    else if constexpr (EhLista<T>::value)
+        for (auto& e : v) limpar(e);
+    else if constexpr (std::is_same_v<T, std::string>)
+        LimparMemoria(v.data(), v.capacity());
+}
+
 template <class J, class T>
 Erro deJson(const J& j, T& saida, const std::string& caminho);
 
@@ -172,7 +194,11 @@ Erro deJson(const J& j, T& saida, const std::string& caminho) {
         lista.reserve(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
             typename T::value_type e{};
-            if (Erro erro = deJson(j[i], e, caminho + "[" + std::to_string(i) + "]")) return erro;
+            if (Erro erro = deJson(j[i], e, caminho + "[" + std::to_string(i) + "]")) {
+                limpar(e);
+                limpar(lista);
+                return erro;
+            }
             lista.push_back(std::move(e));
         }
         saida = std::move(lista);
@@ -246,7 +272,10 @@ Resultado<T> decodificarCom(std::string_view texto, Raiz raiz) {
     if (raiz == Raiz::ExigeValor && lido.valor.is_null())
         return {T{}, erroTipo("", EhLista<T>::value ? "lista" : "objeto", lido.valor)};
     Resultado<T> r;
-    if (Erro erro = deJson(lido.valor, r.valor, "")) return {T{}, erro};
+    if (Erro erro = deJson(lido.valor, r.valor, "")) {
+        limpar(r.valor);
+        return {T{}, erro};
+    }
     return r;
 }
 }  // namespace detalhe

@@ -126,6 +126,46 @@ TEST(Codec, ErrosDeDecodificacaoDeixamOValorZero) {
     }
 }
 
+// A hostile text may not make reading build a tree far larger than itself: nesting has a limit
+// (also under keys that are ignored), and so has the tree's size per byte of text, while
+// records of ordinary shape and size pass.
+TEST(Codec, LeituraLimitadaEmProfundidadeEEmTamanho) {
+    auto aninhado = [](int niveis) {
+        std::string t = R"({"extra":)";
+        for (int i = 1; i < niveis; ++i) t += R"({"a":)";
+        t += "0";
+        for (int i = 1; i < niveis; ++i) t += "}";
+        return t + R"(,"u":7})";
+    };
+    auto lista = [](std::size_t elementos, const std::string& elemento) {
+        std::string t = R"({"u":7,"extra":[)";
+        for (std::size_t i = 0; i < elementos; ++i) t += (i ? "," : "") + elemento;
+        return t + "]}";
+    };
+    struct Caso {
+        std::string nome;
+        std::string texto;
+        std::string erro;  // empty: decodes, with u = 7
+    };
+    const std::vector<Caso> casos = {
+        {"32 niveis", aninhado(32), ""},  // the record itself is the first level
+        {"33 niveis", aninhado(33), "json invalido: aninhamento acima do limite"},
+        {"listas a fundo", std::string(100000, '['), "json invalido: aninhamento acima do limite"},
+        {"registros comuns", lista(5000, R"({"nome":"validador 0001","ativo":true,"stake":1000000})"), ""},
+        {"textos longos", lista(5000, "\"" + std::string(66, 'a') + "\""), ""},
+        {"zeros", lista(100000, "0"), "json invalido: estrutura grande demais para o tamanho do texto"},
+        {"vazios", lista(100000, "{}"), "json invalido: estrutura grande demais para o tamanho do texto"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (int secreto = 0; secreto < 2; ++secreto) {
+            auto r = secreto ? codec::DecodificarSecreto<Amostra>(c.texto) : codec::Decodificar<Amostra>(c.texto);
+            EXPECT_EQ(r.erro.Mensagem(), c.erro);
+            EXPECT_EQ(r.valor.U, c.erro.empty() ? 7u : 0u);
+        }
+    }
+}
+
 TEST(Codec, NuloNaRaiz) {
     auto zero = codec::Decodificar<Amostra>("null");
     EXPECT_TRUE(zero.ok());

@@ -484,7 +484,10 @@ TEST_F(Rede, CorpoSemFimSoPesaAQuemPrecisaDele) {
             EXPECT_FALSE(EnviarTransacaoObjeto(TransacaoExemplo()));
             auto info = ObterInfoRede();
             EXPECT_EQ(info.valor, InfoRede{});
-            EXPECT_NE(info.erro.Mensagem().find("limite de 16 MiB"), std::string::npos) << info.erro.Mensagem();
+            EXPECT_NE(info.erro.Mensagem().find("limite de 64 KiB"), std::string::npos) << info.erro.Mensagem();
+            auto historico = ObterHistorico(kEndereco);
+            EXPECT_TRUE(historico.valor.empty());
+            EXPECT_NE(historico.erro.Mensagem().find("limite de 16 MiB"), std::string::npos) << historico.erro.Mensagem();
         } else {
             EXPECT_EQ(ObterConta(kEndereco).erro.Mensagem(), "erro do servidor: 500");
             EXPECT_EQ(ObterInfoRede().erro.Mensagem(), "erro: 500");
@@ -499,18 +502,31 @@ TEST_F(Rede, CorpoSemFimSoPesaAQuemPrecisaDele) {
     }
 }
 
+// Lists may be long: 16 MiB. Answers that are small by nature: 64 KiB.
 TEST_F(Rede, CorpoAcimaDoLimiteEhErro) {
-    const std::string grande = R"({"poh_hash":")" + std::string(16 * 1024 * 1024, 'a') + R"("})";
-    const std::string cabe = R"({"poh_hash":")" + std::string(15 * 1024 * 1024, 'a') + R"("})";
-    no.responder(200, grande);
-    auto r = ObterInfoRede();
-    EXPECT_EQ(r.valor, InfoRede{});
-    EXPECT_NE(r.erro.Mensagem().find("limite de 16 MiB"), std::string::npos) << r.erro.Mensagem();
+    auto historico = [](std::size_t tamanho) {
+        return R"([{"de":")" + std::string(tamanho, 'a') + R"("}])";
+    };
+    auto info = [](std::size_t tamanho) { return R"({"poh_hash":")" + std::string(tamanho, 'a') + R"("})"; };
 
-    no.responder(200, cabe);
-    auto ok = ObterInfoRede();
+    no.responder(200, historico(16 * 1024 * 1024));
+    auto r = ObterHistorico(kEndereco);
+    EXPECT_TRUE(r.valor.empty());
+    EXPECT_NE(r.erro.Mensagem().find("limite de 16 MiB"), std::string::npos) << r.erro.Mensagem();
+    no.responder(200, historico(15 * 1024 * 1024));
+    auto ok = ObterHistorico(kEndereco);
     ASSERT_TRUE(ok.ok()) << ok.erro.Mensagem();
-    EXPECT_EQ(ok.valor.PoHHash.size(), 15u * 1024 * 1024);
+    ASSERT_EQ(ok.valor.size(), 1u);
+    EXPECT_EQ(ok.valor[0].De.size(), 15u * 1024 * 1024);
+
+    no.responder(200, info(64 * 1024));
+    auto grande = ObterInfoRede();
+    EXPECT_EQ(grande.valor, InfoRede{});
+    EXPECT_NE(grande.erro.Mensagem().find("limite de 64 KiB"), std::string::npos) << grande.erro.Mensagem();
+    no.responder(200, info(60 * 1024));
+    auto cabe = ObterInfoRede();
+    ASSERT_TRUE(cabe.ok()) << cabe.erro.Mensagem();
+    EXPECT_EQ(cabe.valor.PoHHash.size(), 60u * 1024);
 }
 
 TEST_F(Rede, RedirecionamentosSaoSeguidosAteDez) {

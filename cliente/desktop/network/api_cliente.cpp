@@ -23,6 +23,9 @@ namespace {
 constexpr long kTempoLimiteMs = 5000;
 constexpr long kMaxRedirecionamentos = 10;
 constexpr std::size_t kLimiteCorpo = 16u * 1024u * 1024u;
+// Answers that are small by nature (one account, the fee, the clock, the statistics, a receipt)
+// get a far lower cap: a hostile node cannot make the every-3-seconds poll expensive.
+constexpr std::size_t kLimiteCorpoPequeno = 64u * 1024u;
 constexpr std::size_t kMaxHandlesOciosos = 8;
 
 // ---------------------------------------------------------------------------------------------
@@ -136,6 +139,7 @@ struct Pedido {
     std::string url;
     std::string corpo;  // POST only
     LerCorpo lerCorpo = LerCorpo::So200;
+    std::size_t limiteCorpo = kLimiteCorpo;
 };
 
 struct Resposta {
@@ -147,6 +151,7 @@ struct Resposta {
 
 struct Transferencia {
     LerCorpo lerCorpo;
+    std::size_t limiteCorpo = kLimiteCorpo;
     std::chrono::steady_clock::time_point inicio;
     std::chrono::steady_clock::time_point chegada;
     long statusAtual = 0;
@@ -220,7 +225,7 @@ std::size_t aoCorpo(char* dados, std::size_t tamanho, std::size_t n, void* usuar
         return 0;
     }
     // Drained bodies count too: a node cannot keep the client reading forever.
-    if (total > kLimiteCorpo - t->lidos) {
+    if (total > t->limiteCorpo - t->lidos) {
         t->excedeuLimite = true;
         return 0;
     }
@@ -277,6 +282,7 @@ Resultado<Resposta> executar(const Pedido& p) {
 
     Transferencia t;
     t.lerCorpo = p.lerCorpo;
+    t.limiteCorpo = p.limiteCorpo;
     char detalhe[CURL_ERROR_SIZE] = {0};
     curl_slist* cabecalhos = nullptr;
 
@@ -319,8 +325,10 @@ Resultado<Resposta> executar(const Pedido& p) {
     r.latencia = t.chegada - t.inicio;
     r.corpo = std::move(t.corpo);
     if (t.excedeuLimite)
-        r.erroLeitura = Erro(fmt::format("{} {}: resposta do nó maior que o limite de {} MiB", p.metodo, p.url,
-                                         kLimiteCorpo / (1024 * 1024)));
+        r.erroLeitura = Erro(fmt::format("{} {}: resposta do nó maior que o limite de {}", p.metodo, p.url,
+                                         p.limiteCorpo % (1024 * 1024) == 0
+                                             ? fmt::format("{} MiB", p.limiteCorpo / (1024 * 1024))
+                                             : fmt::format("{} KiB", p.limiteCorpo / 1024)));
     else if (codigo != CURLE_OK && !(codigo == CURLE_WRITE_ERROR && t.paradaDeProposito))
         r.erroLeitura = erroTransporte(p, codigo, detalhe);
     return {std::move(r), {}};
@@ -328,8 +336,8 @@ Resultado<Resposta> executar(const Pedido& p) {
 
 // A GET whose 200 answer decodes into T; any other status gives `mensagemStatus` with the code.
 template <class T>
-Resultado<T> consultar(std::string url, const char* mensagemStatus) {
-    auto r = executar(Pedido{"GET", std::move(url), {}, LerCorpo::So200});
+Resultado<T> consultar(std::string url, const char* mensagemStatus, std::size_t limiteCorpo) {
+    auto r = executar(Pedido{"GET", std::move(url), {}, LerCorpo::So200, limiteCorpo});
     if (r.erro) return {T{}, r.erro};
     if (r.valor.status != 200) return {T{}, Erro(fmt::format(fmt::runtime(mensagemStatus), r.valor.status))};
     if (r.valor.erroLeitura) return {T{}, r.valor.erroLeitura};
@@ -456,11 +464,12 @@ Resultado<std::chrono::nanoseconds> TestarConexao(std::string_view url) {
 }
 
 Resultado<InfoConta> ObterConta(std::string_view endereco) {
-    return consultar<InfoConta>(fmt::format("{}/conta/{}", GetNodeURL(), segmento(endereco)), "erro do servidor: {}");
+    return consultar<InfoConta>(fmt::format("{}/conta/{}", GetNodeURL(), segmento(endereco)), "erro do servidor: {}",
+                                kLimiteCorpoPequeno);
 }
 
 Resultado<std::uint64_t> ObterTaxaRede() {
-    auto r = executar(Pedido{"GET", GetNodeURL() + "/taxa", {}, LerCorpo::Sempre});
+    auto r = executar(Pedido{"GET", GetNodeURL() + "/taxa", {}, LerCorpo::Sempre, kLimiteCorpoPequeno});
     if (r.erro) return {kTaxaPadrao, r.erro};
     // Whatever the status and however the body ended: a readable non-zero fee, or the default.
     auto taxa = codec::Decodificar<RespostaTaxa>(r.valor.corpo);
@@ -470,7 +479,7 @@ Resultado<std::uint64_t> ObterTaxaRede() {
 
 Resultado<std::vector<bloco::TransacaoHistorico>> ObterHistorico(std::string_view endereco) {
     return consultar<std::vector<bloco::TransacaoHistorico>>(fmt::format("{}/historico/{}", GetNodeURL(), segmento(endereco)),
-                                                             "erro HTTP: {}");
+                                                             "erro HTTP: {}", kLimiteCorpo);
 }
 
 Erro EnviarTransacaoObjeto(const bloco::Transacao& tx) {
@@ -485,32 +494,32 @@ Erro EnviarTransacaoObjeto(const bloco::Transacao& tx) {
 }
 
 Resultado<InfoRede> ObterInfoRede() {
-    auto r = consultar<RespostaInfo>(GetNodeURL() + "/info", "erro: {}");
+    auto r = consultar<RespostaInfo>(GetNodeURL() + "/info", "erro: {}", kLimiteCorpoPequeno);
     if (r.erro) return {InfoRede{}, r.erro};
     return {ParaInfoRede(r.valor), {}};
 }
 
 Resultado<std::optional<EstatisticasRede>> ObterEstatisticasRede() {
-    auto r = consultar<EstatisticasRede>(GetNodeURL() + "/estatisticas", "status HTTP: {}");
+    auto r = consultar<EstatisticasRede>(GetNodeURL() + "/estatisticas", "status HTTP: {}", kLimiteCorpoPequeno);
     if (r.erro) return {std::nullopt, r.erro};
     return {std::move(r.valor), {}};
 }
 
 Resultado<std::optional<InfoLider>> ObterInfoLider() {
-    auto r = consultar<InfoLider>(GetNodeURL() + "/pos/lider", "status HTTP: {}");
+    auto r = consultar<InfoLider>(GetNodeURL() + "/pos/lider", "status HTTP: {}", kLimiteCorpo);
     if (r.erro) return {std::nullopt, r.erro};
     return {std::move(r.valor), {}};
 }
 
 Resultado<std::vector<InfoValidador>> ObterListaValidadores() {
-    auto r = consultar<RespostaValidadores>(GetNodeURL() + "/pos/validadores", "status HTTP: {}");
+    auto r = consultar<RespostaValidadores>(GetNodeURL() + "/pos/validadores", "status HTTP: {}", kLimiteCorpo);
     if (r.erro) return {{}, r.erro};
     return {std::move(r.valor.Validadores), {}};
 }
 
 Resultado<ReciboTransacao> SolicitarFaucet(std::string_view endereco, std::uint64_t valor) {
     auto r = executar(Pedido{"POST", GetNodeURL() + "/faucet", codec::Compacto(PedidoFaucet{std::string(endereco), valor}),
-                             LerCorpo::Sempre});
+                             LerCorpo::Sempre, kLimiteCorpoPequeno});
     if (r.erro) return {{}, r.erro};
     if (r.valor.status != 200) return {{}, Erro("faucet recusou: " + motivoRecusa(r.valor))};
     if (r.valor.erroLeitura) return {{}, r.valor.erroLeitura};

@@ -1,11 +1,23 @@
 #include "core/base/codec.h"
 
-// The parser's lexer keeps the raw characters of every token in a std::vector of its input's
-// character type, and frees it (and every buffer it outgrows) without wiping. Secret texts are
-// therefore read as ByteSecreto, a byte type of our own whose allocator wipes what it frees.
+// The parser's lexer keeps the raw characters of the current tokens in a std::vector of its
+// input's character type, frees it (and every buffer it outgrows) without wiping, and on a
+// syntax error copies them into a plain std::string for the error's text. Secret texts are
+// therefore read as ByteSecreto: a byte whose vectors wipe what they free, and whose only
+// conversions to a printable character (the ones that error text is made of) give '?'.
 namespace zorvan::codec::detalhe {
 namespace {
-enum class ByteSecreto : unsigned char {};
+struct ByteSecreto {
+    unsigned char valor = 0;
+    ByteSecreto() = default;
+    // What the lexer reads and compares, through std::char_traits<ByteSecreto>.
+    constexpr explicit ByteSecreto(unsigned long c) noexcept : valor(static_cast<unsigned char>(c)) {}
+    constexpr explicit operator unsigned long() const noexcept { return valor; }
+    // What an error's text would show of it.
+    constexpr explicit operator unsigned char() const noexcept { return '?'; }
+    constexpr explicit operator char() const noexcept { return '?'; }
+    friend constexpr bool operator==(ByteSecreto, ByteSecreto) noexcept = default;
+};
 }  // namespace
 }  // namespace zorvan::codec::detalhe
 
@@ -20,10 +32,12 @@ struct allocator<zorvan::codec::detalhe::ByteSecreto> {
     allocator() noexcept = default;
     template <class U>
     allocator(const allocator<U>&) noexcept {}
-    value_type* allocate(std::size_t n) { return static_cast<value_type*>(::operator new(n)); }
+    value_type* allocate(std::size_t n) {
+        static_assert(sizeof(value_type) == 1);
+        return reinterpret_cast<value_type*>(zorvan::AlocadorLimpo<unsigned char>{}.allocate(n));
+    }
     void deallocate(value_type* p, std::size_t n) noexcept {
-        zorvan::LimparMemoria(p, n);
-        ::operator delete(p, n);
+        zorvan::AlocadorLimpo<unsigned char>{}.deallocate(reinterpret_cast<unsigned char*>(p), n);
     }
     friend bool operator==(const allocator&, const allocator&) noexcept { return true; }
 };
@@ -39,7 +53,7 @@ struct EntradaSecreta {
     const char* fim;
     std::char_traits<char_type>::int_type get_character() {
         if (atual == fim) return std::char_traits<char_type>::eof();
-        return std::char_traits<char_type>::to_int_type(static_cast<char_type>(static_cast<unsigned char>(*atual++)));
+        return static_cast<unsigned char>(*atual++);
     }
 };
 

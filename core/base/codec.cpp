@@ -39,7 +39,7 @@ struct allocator<zorvan::codec::detalhe::ByteSecreto> {
     void deallocate(value_type* p, std::size_t n) noexcept {
         zorvan::AlocadorLimpo<unsigned char>{}.deallocate(reinterpret_cast<unsigned char*>(p), n);
     }
-    friend bool operator==(const allocator&, const allocator&) noexcept { return true; }
+    bool operator==(const allocator&) const noexcept { return true; }
 };
 }  // namespace std
 

@@ -1,6 +1,8 @@
 // The node client against nodes started by the tests on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -527,6 +529,46 @@ TEST_F(Rede, CorpoAcimaDoLimiteEhErro) {
     auto cabe = ObterInfoRede();
     ASSERT_TRUE(cabe.ok()) << cabe.erro.Mensagem();
     EXPECT_EQ(cabe.valor.PoHHash.size(), 60u * 1024);
+}
+
+// This process's peak resident memory in KiB since the last call to zerarPicoMemoria (Linux:
+// writing 5 to clear_refs brings the peak down to what is resident now).
+void zerarPicoMemoria() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+long picoMemoriaKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string linha; std::getline(status, linha);)
+        if (linha.rfind("VmHWM:", 0) == 0) return std::stol(linha.substr(6));
+    return -1;
+}
+
+// A hostile node may fill the 16 MiB cap with text whose tree would be far larger than itself:
+// 16 MiB of "[" once cost about 1.2 GB. Reading and refusing it now costs a small multiple of
+// the cap (the received text itself included), measured as this process's peak memory.
+TEST_F(Rede, RespostaProfundaCustaUmPequenoMultiploDoLimite) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sob um sanitizador, o pico de memória conta a sua memória-sombra e a sua quarentena";
+#endif
+    constexpr long kLimiteKiB = 16 * 1024;
+    static const std::string colchetes(kLimiteKiB * 1024, '[');
+    no.responder([](const httplib::Request&, httplib::Response& res) {
+        // Served in pieces from one copy, so the node's side adds nothing to the measure.
+        res.set_content_provider(colchetes.size(), "application/json",
+                                 [](size_t desde, size_t tamanho, httplib::DataSink& sink) {
+                                     return sink.write(colchetes.data() + desde, std::min<size_t>(tamanho, 64 * 1024));
+                                 });
+    });
+    zerarPicoMemoria();
+    const long antes = picoMemoriaKiB();
+    ASSERT_GT(antes, 0);
+    auto r = ObterHistorico(kEndereco);
+    const long acrescimo = picoMemoriaKiB() - antes;
+    EXPECT_TRUE(r.valor.empty());
+    EXPECT_EQ(r.erro.Mensagem(), "json invalido: aninhamento acima do limite");
+    EXPECT_LE(acrescimo, 4 * kLimiteKiB) << "pico acima do início: " << acrescimo << " KiB";
+    // The measure itself works: the peak did see the text arrive.
+    EXPECT_GE(acrescimo, kLimiteKiB / 2) << "pico acima do início: " << acrescimo << " KiB";
 }
 
 TEST_F(Rede, RedirecionamentosSaoSeguidosAteDez) {

@@ -69,38 +69,76 @@ std::string rotulo(std::string_view caminho) {
 
 }  // namespace
 
-// Thrown by the parser's callback to stop a text that would build too much.
+// Thrown while reading a text that would build too much.
 struct Excesso {
     const char* motivo;
+};
+
+// Builds the tree as the parser reads it (the library's own builder does the work), refusing a
+// text nested too deeply or whose tree would cost too much for its size. What the tree costs is
+// estimated per value: a container's own allocation, an object member's node and key, an
+// element's slot, a text's characters. (The parser's callback interface could count the same,
+// but its builder searches the enclosing container for discarded values at the end of every
+// object: a list of n objects costs n² steps.)
+template <class J>
+class ConstrutorLimitado {
+public:
+    using number_integer_t = typename J::number_integer_t;
+    using number_unsigned_t = typename J::number_unsigned_t;
+    using number_float_t = typename J::number_float_t;
+    using string_t = typename J::string_t;
+    using binary_t = typename J::binary_t;
+
+    ConstrutorLimitado(J& raiz, std::size_t tamanhoTexto)
+        : arvore_(raiz, true), orcamento_(kFatorArvore * tamanhoTexto + kArvoreMinima) {}
+
+    bool null() { return gastar(32) && arvore_.null(); }
+    bool boolean(bool v) { return gastar(32) && arvore_.boolean(v); }
+    bool number_integer(number_integer_t v) { return gastar(32) && arvore_.number_integer(v); }
+    bool number_unsigned(number_unsigned_t v) { return gastar(32) && arvore_.number_unsigned(v); }
+    bool number_float(number_float_t v, const string_t& s) { return gastar(32) && arvore_.number_float(v, s); }
+    bool string(string_t& v) { return gastar(32 + v.size()) && arvore_.string(v); }
+    bool binary(binary_t& v) { return gastar(32 + v.size()) && arvore_.binary(v); }
+    bool key(string_t& v) { return gastar(80 + v.size()) && arvore_.key(v); }
+    bool start_object(std::size_t n) { return abrir() && arvore_.start_object(n); }
+    bool start_array(std::size_t n) { return abrir() && arvore_.start_array(n); }
+    bool end_object() { return fechar() && arvore_.end_object(); }
+    bool end_array() { return fechar() && arvore_.end_array(); }
+    template <class Excecao>
+    bool parse_error(std::size_t posicao, const std::string& ultimo, const Excecao& e) {
+        return arvore_.parse_error(posicao, ultimo, e);
+    }
+
+private:
+    bool gastar(std::size_t custo) {
+        custo_ += custo;
+        if (custo_ > orcamento_) throw Excesso{"estrutura grande demais para o tamanho do texto"};
+        return true;
+    }
+    bool abrir() {
+        if (profundidade_ >= kProfundidadeMaxima) throw Excesso{"aninhamento acima do limite"};
+        ++profundidade_;
+        return gastar(64);
+    }
+    bool fechar() {
+        --profundidade_;
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<J> arvore_;
+    const std::size_t orcamento_;
+    std::size_t custo_ = 0;
+    int profundidade_ = 0;
 };
 
 template <class J>
 Resultado<J> lerPrimeiroValor(std::string_view texto) {
     J j;
-    // What the tree may cost, estimated per value as the parser builds it: a container's own
-    // allocation, an object member's node and key, an element's slot, a text's characters.
-    const std::size_t orcamento = kFatorArvore * texto.size() + kArvoreMinima;
-    std::size_t custo = 0;
-    auto limitar = [&](int profundidade, nlohmann::detail::parse_event_t evento, J& valor) {
-        using E = nlohmann::detail::parse_event_t;
-        switch (evento) {
-            case E::object_start:
-            case E::array_start:
-                if (profundidade >= kProfundidadeMaxima) throw Excesso{"aninhamento acima do limite"};
-                custo += 64;
-                break;
-            case E::key: custo += 80 + valor.template get_ref<const typename J::string_t&>().size(); break;
-            case E::value: custo += 32 + (valor.is_string() ? valor.template get_ref<const typename J::string_t&>().size() : 0); break;
-            default: break;
-        }
-        if (custo > orcamento) throw Excesso{"estrutura grande demais para o tamanho do texto"};
-        return true;
-    };
     try {
-        auto entrada = entradaPara<J>(texto);
-        nlohmann::detail::parser<J, decltype(entrada)> leitor(std::move(entrada), limitar, true, false);
+        ConstrutorLimitado<J> construtor(j, texto.size());
+        nlohmann::detail::parser<J, decltype(entradaPara<J>(texto))> leitor(entradaPara<J>(texto), nullptr, true, false);
         // Not strict: the first complete value is the answer, whatever follows it.
-        leitor.parse(false, j);
+        leitor.sax_parse(&construtor, false);
     } catch (const Excesso& e) {
         return {J{}, Erro(std::string("json invalido: ") + e.motivo)};
     } catch (const nlohmann::detail::parse_error& e) {

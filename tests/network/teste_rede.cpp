@@ -533,8 +533,10 @@ TEST_F(Rede, CorpoAcimaDoLimiteEhErro) {
 
 // This process's peak resident memory in KiB since the last call to zerarPicoMemoria (Linux:
 // writing 5 to clear_refs brings the peak down to what is resident now).
-void zerarPicoMemoria() {
-    std::ofstream("/proc/self/clear_refs") << "5";
+bool zerarPicoMemoria() {
+    std::ofstream clearRefs("/proc/self/clear_refs");
+    clearRefs << "5" << std::flush;
+    return clearRefs.good();
 }
 long picoMemoriaKiB() {
     std::ifstream status("/proc/self/status");
@@ -559,7 +561,7 @@ TEST_F(Rede, RespostaProfundaCustaUmPequenoMultiploDoLimite) {
                                      return sink.write(colchetes.data() + desde, std::min<size_t>(tamanho, 64 * 1024));
                                  });
     });
-    zerarPicoMemoria();
+    ASSERT_TRUE(zerarPicoMemoria());
     const long antes = picoMemoriaKiB();
     ASSERT_GT(antes, 0);
     auto r = ObterHistorico(kEndereco);

@@ -45,11 +45,12 @@ bool ZerarPico() {
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
-// How far the peak may rise over what was resident: one body at the client's cap (16 MiB) per
-// request in flight (the poller's and one per background thread), counted four times over for
-// the string's growth and what the allocator keeps, and 64 MiB for the views. Reading or
-// parsing without bounds goes far past it within a request's 5 s. AddressSanitizer also keeps
-// freed memory in quarantine (256 MiB by default) before reusing it.
+// How far the peak may rise over what was resident: 80 MiB per request in flight (the poller's
+// and one per background thread) for a body at the client's cap (16 MiB), its copy while it
+// grows and what the allocator keeps of both in the thread's arena (near 65 MiB measured), and
+// 64 MiB for the views. Reading or parsing without bounds goes far past it within a request's
+// 5 s. AddressSanitizer also keeps freed memory in quarantine (256 MiB by default) before
+// reusing it.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr qint64 kFolgaAlocador = qint64{320} << 20;
 #else
@@ -57,7 +58,7 @@ constexpr qint64 kFolgaAlocador = 0;
 #endif
 qint64 PicoMaximo() {
     const qint64 emVoo = 1 + PoolDeTarefas().maxThreadCount();
-    return emVoo * 4 * (qint64{16} << 20) + (qint64{64} << 20) + kFolgaAlocador;
+    return emVoo * (qint64{80} << 20) + (qint64{64} << 20) + kFolgaAlocador;
 }
 
 // The longest the event loop may go without running a timer: building a view takes a few tens
@@ -172,6 +173,7 @@ class TesteNoHostil : public QObject {
         ConferirTextosOffline(tambemAsVistas);
         if (QTest::currentTestFailed()) return;
         const qint64 pico = Memoria("VmHWM") - residente;
+        qInfo("pico de memória %lld MiB (limite %lld), maior pausa %lld ms", pico >> 20, PicoMaximo() >> 20, lacuna);
         QVERIFY2(pico < PicoMaximo(), qPrintable(QStringLiteral("pico de %1 MiB").arg(pico >> 20)));
     }
 

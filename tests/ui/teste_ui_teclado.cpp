@@ -409,7 +409,9 @@ private slots:
         QVERIFY(TabAte(QStringLiteral("QComboBox")));
         Tecla(Qt::Key_Down);
         QVERIFY(TabAte(QStringLiteral("Chave pública de destino (Hex de 66 caracteres)")));
-        QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), Q(outro));
+        auto* destino = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(destino);
+        QCOMPARE(destino->text(), Q(outro));
         Tecla(Qt::Key_Tab);
         QCOMPARE(Nome(QApplication::focusWidget()), QStringLiteral("0.00000000 ZVX"));
         Digitar(QStringLiteral("1,5"));

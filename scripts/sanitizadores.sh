@@ -11,8 +11,11 @@ raiz=$PWD
 modos=("$@")
 [ ${#modos[@]} -eq 0 ] && modos=(asan tsan)
 
+# -O1: what the sanitizers are meant for, and a third cheaper to compile than -O2 (CI builds
+# both from an empty cache).
 configurar() {  # pasta sanitizadores
   cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_SANITIZADORES="$2" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
     -DZORVAN_BENCH=OFF >/dev/null
 }
 
@@ -37,7 +40,10 @@ for modo in "${modos[@]}"; do
       ;;
     tsan)
       configurar build-tsan "thread" && cmake --build build-tsan -j2 --target testes_concorrencia || exit 1
-      TSAN_OPTIONS="suppressions=$raiz/tests/sanitizadores/tsan.supp:second_deadlock_stack=1" \
+      # Qt, libcurl, SQLite... are not instrumented: what they read and write inside the
+      # interceptors (malloc, free, memcpy) is not checked, their locks still count. Our code
+      # stays fully checked.
+      TSAN_OPTIONS="suppressions=$raiz/tests/sanitizadores/tsan.supp:second_deadlock_stack=1:ignore_noninstrumented_modules=1" \
         rodar build-tsan -L concorrencia || estado=1
       ;;
     *) echo "modo desconhecido: $modo (asan, tsan)" >&2; exit 2 ;;

@@ -75,8 +75,18 @@ TEST_F(AtaquesHttp, LimitesRespondidosAssimQueUltrapassados) {
     EXPECT_EQ(s.LerResposta().status, 400);  // read whole, then refused as JSON
 }
 
+// How far the node's resident memory may rise over idle: 64 MiB. AddressSanitizer also keeps
+// freed memory in quarantine (256 MiB by default) before reusing it; a flood held whole (up to
+// 300 MiB per connection) still goes past both.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kCrescimentoMaximoKiB = (64 + 256) * 1024;
+#else
+constexpr long kCrescimentoMaximoKiB = 64 * 1024;
+#endif
+
 // Flooders that never finish a request, over and over, while the node's resident memory is
-// sampled: it stays within 64 MiB of what it was idle, and the node still answers afterwards.
+// sampled: it stays within kCrescimentoMaximoKiB of what it was idle, and the node still
+// answers afterwards.
 TEST_F(AtaquesHttp, InundacoesNaoFazemAMemoriaCrescer) {
     const long ocioso = MemoriaResidenteKiB(no_->pid());
     ASSERT_GT(ocioso, 0);
@@ -118,7 +128,7 @@ TEST_F(AtaquesHttp, InundacoesNaoFazemAMemoriaCrescer) {
     pico = std::max(pico.load(), MemoriaResidenteKiB(no_->pid()));
     std::printf("memoria do no: ociosa %ld KiB, pico %ld KiB; %d conexoes, %llu MiB enviados\n", ocioso, pico.load(),
                 conexoes.load(), static_cast<unsigned long long>(enviados.load() >> 20));
-    EXPECT_LT(pico.load() - ocioso, 64 * 1024) << "idle " << ocioso << " KiB, peak " << pico.load() << " KiB";
+    EXPECT_LT(pico.load() - ocioso, kCrescimentoMaximoKiB) << "idle " << ocioso << " KiB, peak " << pico.load() << " KiB";
     // Every flooder was cut off and came back many times: the server hung up on each.
     EXPECT_GT(conexoes.load(), 6 * 3);
     EXPECT_GT(enviados.load(), 0u);

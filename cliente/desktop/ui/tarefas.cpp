@@ -1,5 +1,7 @@
 #include "cliente/desktop/ui/tarefas.h"
 
+#include <QEvent>
+
 #include <pthread.h>
 
 #include <algorithm>
@@ -10,6 +12,36 @@
 namespace zorvan::ui {
 
 namespace {
+
+// A call for the GUI thread, carried by Qt's event queue; ReceptorGui runs it.
+class ChamadaGui : public QEvent {
+public:
+    explicit ChamadaGui(std::function<void()> fn) : QEvent(QEvent::User), fn_(std::move(fn)) {}
+    // Events never delivered are destroyed on the GUI thread too, when the application ends.
+    ~ChamadaGui() override { EntregaRecebida(this); }
+    void Executar() {
+        EntregaRecebida(this);
+        fn_();
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
+// Lives on the GUI thread as long as the process.
+class ReceptorGui : public QObject {
+protected:
+    void customEvent(QEvent* e) override { static_cast<ChamadaGui*>(e)->Executar(); }
+};
+
+QObject* Receptor() {
+    static QObject* r = [] {
+        auto* o = new ReceptorGui;
+        o->moveToThread(QCoreApplication::instance()->thread());
+        return o;
+    }();
+    return r;
+}
 
 struct TarefaLonga {
     std::thread thread;
@@ -52,6 +84,12 @@ QThreadPool& PoolDeTarefas() {
 }
 
 void AguardarTarefas() { PoolDeTarefas().waitForDone(); }
+
+void EnviarParaThreadGui(std::function<void()> fn) {
+    auto* chamada = new ChamadaGui(std::move(fn));
+    EntregaFeita(chamada);
+    QCoreApplication::postEvent(Receptor(), chamada);
+}
 
 std::shared_ptr<SinalParada> IniciarTarefaLonga(const char* nome, std::function<void(SinalParada&)> corpo) {
     for (auto& t : RetirarTerminadas()) t.thread.join();

@@ -15,7 +15,34 @@
 #include <mutex>
 #include <type_traits>
 
+#if defined(__SANITIZE_THREAD__)
+#define ZORVAN_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZORVAN_TSAN 1
+#endif
+#endif
+#ifdef ZORVAN_TSAN
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace zorvan::ui {
+
+// A hand-off between threads through Qt (its event queue, a thread pool). Qt orders the two
+// sides with locks of its own, which ThreadSanitizer cannot see in the uninstrumented Qt
+// libraries; under it these two state that order, elsewhere they are nothing. `marca` is an
+// address both sides know: EntregaFeita after the sender's last write, EntregaRecebida before
+// the receiver's first read.
+#ifdef ZORVAN_TSAN
+inline void EntregaFeita(void* marca) { __tsan_release(marca); }
+inline void EntregaRecebida(void* marca) { __tsan_acquire(marca); }
+#else
+inline void EntregaFeita(void*) {}
+inline void EntregaRecebida(void*) {}
+#endif
+
+// Queues `fn` to run on the GUI thread (any thread may call it; QCoreApplication must exist).
+void EnviarParaThreadGui(std::function<void()> fn);
 
 // A weak handle on a widget (or any QObject) of the GUI thread. Made on the GUI thread; then
 // any thread may copy it and call Executar.
@@ -35,11 +62,9 @@ public:
             if (alvo_) fn();
             return;
         }
-        QMetaObject::invokeMethod(
-            app, [alvo = alvo_, fn = std::move(fn)] {
-                if (alvo) fn();
-            },
-            Qt::QueuedConnection);
+        EnviarParaThreadGui([alvo = alvo_, fn = std::move(fn)] {
+            if (alvo) fn();
+        });
     }
 
 private:
@@ -62,11 +87,20 @@ void AguardarTarefas();
 template <class Trabalho, class Conclusao>
 void ExecutarEmSegundoPlano(QObject* contexto, Trabalho trabalho, Conclusao aoConcluir) {
     using R = std::invoke_result_t<Trabalho&>;
-    ContextoGui gui(contexto);
-    PoolDeTarefas().start([gui, trabalho = std::move(trabalho), aoConcluir = std::move(aoConcluir)]() mutable {
-        if (!gui.Existe()) return;
-        auto resultado = std::make_shared<R>(trabalho());
-        gui.Executar([resultado, aoConcluir = std::move(aoConcluir)]() mutable { aoConcluir(std::move(*resultado)); });
+    struct Pacote {
+        ContextoGui gui;
+        Trabalho trabalho;
+        Conclusao aoConcluir;
+    };
+    auto pacote = std::make_shared<Pacote>(Pacote{ContextoGui(contexto), std::move(trabalho), std::move(aoConcluir)});
+    EntregaFeita(pacote.get());
+    PoolDeTarefas().start([pacote = std::move(pacote)]() mutable {
+        EntregaRecebida(pacote.get());
+        if (!pacote->gui.Existe()) return;
+        auto resultado = std::make_shared<R>(pacote->trabalho());
+        pacote->gui.Executar([resultado, aoConcluir = std::move(pacote->aoConcluir)]() mutable {
+            aoConcluir(std::move(*resultado));
+        });
     });
 }
 

@@ -1,6 +1,9 @@
 // Every screen reads out through the accessibility tree: its texts, captions and field names.
 // Tab order follows the visual order.
 #include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "cliente/desktop/ui/dashboard.h"
@@ -105,6 +108,46 @@ private slots:
         // Every visible label reads out (painted text would not).
         for (const QString& t : TextosDosRotulos(amb->conteudo()))
             if (!t.isEmpty()) QVERIFY2(lidos.contains(t), qPrintable(t));
+    }
+
+    // A field reads out under a name, not only its content: each entry, select and text box of
+    // every screen and every dashboard view.
+    void camposTemNome() {
+        const std::pair<const char*, Construtor> telas[] = {
+            {"login", &Login}, {"quiz", &Quiz}, {"restaurar", &Restaurar}, {"painel", &Painel}};
+        QStringList semNome;
+        auto conferir = [&semNome](QWidget* raiz, const QString& onde) {
+            int campos = 0;
+            for (QWidget* w : raiz->findChildren<QWidget*>()) {
+                const bool campo = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                                   qobject_cast<QPlainTextEdit*>(w);
+                if (!campo || !w->isVisible() || qobject_cast<QComboBox*>(w->parentWidget())) continue;
+                ++campos;
+                QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+                // Its own name, or a label tied to it (on Linux a select reads its option as its
+                // name and is named through that tie instead).
+                const bool nomeado = !w->accessibleName().trimmed().isEmpty() ||
+                                     (i && !i->relations(QAccessible::Labelled).isEmpty());
+                if (!nomeado)
+                    semNome << onde + QStringLiteral(": ") + QLatin1String(w->metaObject()->className());
+            }
+            return campos;
+        };
+        for (const auto& [nome, construir] : telas) {
+            construir(amb->janela());
+            Assentar();
+            QVERIFY(conferir(amb->conteudo(), nome) > 0 || QLatin1String(nome) == QLatin1String("painel"));
+        }
+        auto e = EstadoDoDashboard(amb->janela());
+        QVERIFY(e);
+        int campos = 0;
+        for (const char* vista : {"dashboard", "enviar", "receber", "historico", "validador", "airgap", "config"}) {
+            e->Navegar(vista);
+            Assentar();
+            campos += conferir(e->areaConteudo->filho(), QString::fromLatin1(vista));
+        }
+        QVERIFY(campos >= 6);  // send, air-gapped and settings have fields
+        QVERIFY2(semNome.isEmpty(), qPrintable(semNome.join(QStringLiteral(", "))));
     }
 
     // Tab goes through the fields and buttons top to bottom.

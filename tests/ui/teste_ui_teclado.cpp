@@ -406,7 +406,7 @@ private slots:
         ExibirDashboard(amb->janela(), wallet::MnemonicParaChavePrivada(kMnemonicTeste).valor, "carteira_02aaaa.dat");
         Assentar();
         Apertar(QStringLiteral("↗️  Enviar ZVX"));
-        QVERIFY(TabAte(QStringLiteral("QComboBox")));
+        QVERIFY(TabAte(QStringLiteral("Selecionar Contato:")));
         Tecla(Qt::Key_Down);
         QVERIFY(TabAte(QStringLiteral("Chave pública de destino (Hex de 66 caracteres)")));
         auto* destino = qobject_cast<QLineEdit*>(QApplication::focusWidget());

@@ -110,6 +110,10 @@ private slots:
         QCOMPARE(combo->count(), 2);
         QVERIFY(primeira.ends_with("/carteira_02aaaa.dat"));
         QCOMPARE(combo->currentText(), Q(primeira));
+        QCOMPARE(combo->toolTip(), Q(primeira));  // the whole path, which the box may cut off
+        combo->setCurrentIndex(1);
+        QCOMPARE(combo->toolTip(), combo->itemText(1));
+        combo->setCurrentIndex(0);
         fs::rename(primeira, "guardada.bin");
         QCOMPARE(ClicarEErro(amb->conteudo(), kUnlock), QStringLiteral("Digite a sua senha de acesso"));
         fs::rename("guardada.bin", primeira);

@@ -47,6 +47,7 @@ QWidget* criarAbaEnviar(const Estado& estado) {
     const std::vector<wallet::Contato> contatos = wallet::ListarContatos();
     auto* selecao = new QComboBox;
     for (const std::string& opcao : fluxos::OpcoesContatos(contatos)) selecao->addItem(Q(opcao));
+    selecao->setAccessibleName(QStringLiteral("Selecionar Contato:"));
     QLineEdit* destino = CriarEntrada(QStringLiteral("Chave pública de destino (Hex de 66 caracteres)"));
     QLineEdit* quantia = CriarEntrada(QStringLiteral("0.00000000 ZVX"));
     QObject::connect(selecao, &QComboBox::currentIndexChanged, destino, [contatos, destino](int indice) {

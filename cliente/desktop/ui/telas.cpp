@@ -65,6 +65,8 @@ void ExibirTelaLogin(QMainWindow* janela) {
     carteiras->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     carteiras->setMinimumContentsLength(24);
     for (const auto& ref : wallet::ListarCarteiras()) carteiras->addItem(Q(ref));
+    // A long path is cut off by the box; the pointer shows it whole.
+    QObject::connect(carteiras, &QComboBox::currentTextChanged, carteiras, &QWidget::setToolTip);
     carteiras->setCurrentIndex(carteiras->count() > 0 ? 0 : -1);
     auto* rotuloCarteira = Rotulo(QStringLiteral("Carteira Cadastrada:"));
     rotuloCarteira->setBuddy(carteiras);

@@ -256,9 +256,16 @@ QString ZorvanTheme::FolhaDeEstilo() const {
         " border: 1px solid @separator; border-radius: @inputRadiuspx; padding: 6px 8px; }\n"
         "QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 1px solid @primary; }\n"
         "QPlainTextEdit:disabled { color: @foreground; }\n"
+        // The select's arrow is drawn from our own image: the base style's drop-down button
+        // left a dark frame at the right edge inside our rounded border.
+        "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 24px;"
+        " border: none; background: transparent; }\n"
+        "QComboBox::down-arrow { image: url(@setaCombo); width: 10px; height: 6px; }\n"
         "QComboBox QAbstractItemView { background-color: @menuBackground; color: @foreground;"
         " selection-background-color: @hover; }\n"
         "QFrame[separador=\"true\"] { background-color: @separator; border: none; }\n");
+    css.replace(QStringLiteral("@setaCombo"), variante_ == Variante::Clara ? QStringLiteral(":/zorvan/seta-clara.png")
+                                                                            : QStringLiteral(":/zorvan/seta-escura.png"));
     // Longest names first, so "@button" never replaces the start of "@buttonRadius".
     for (const char* nome : {"buttonRadius", "inputRadius"})
         css.replace(QLatin1Char('@') + QLatin1String(nome), QString::number(static_cast<int>(Size(QLatin1String(nome)))));

@@ -12,6 +12,7 @@
 
 #include "cliente/desktop/network/api_cliente.h"
 #include "network/no_falso.h"
+#include "suporte/suporte.h"
 
 namespace zorvan::network {
 namespace {
@@ -531,20 +532,6 @@ TEST_F(Rede, CorpoAcimaDoLimiteEhErro) {
     EXPECT_EQ(cabe.valor.PoHHash.size(), 60u * 1024);
 }
 
-// This process's peak resident memory in KiB since the last call to zerarPicoMemoria (Linux:
-// writing 5 to clear_refs brings the peak down to what is resident now).
-bool zerarPicoMemoria() {
-    std::ofstream clearRefs("/proc/self/clear_refs");
-    clearRefs << "5" << std::flush;
-    return clearRefs.good();
-}
-long picoMemoriaKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string linha; std::getline(status, linha);)
-        if (linha.rfind("VmHWM:", 0) == 0) return std::stol(linha.substr(6));
-    return -1;
-}
-
 // A hostile node may fill the 16 MiB cap with text whose tree would be far larger than itself:
 // 16 MiB of "[" once cost about 1.2 GB. Reading and refusing it now costs a small multiple of
 // the cap (the received text itself included), measured as this process's peak memory.
@@ -561,11 +548,11 @@ TEST_F(Rede, RespostaProfundaCustaUmPequenoMultiploDoLimite) {
                                      return sink.write(colchetes.data() + desde, std::min<size_t>(tamanho, 64 * 1024));
                                  });
     });
-    ASSERT_TRUE(zerarPicoMemoria());
-    const long antes = picoMemoriaKiB();
+    ASSERT_TRUE(teste::ZerarPicoMemoria());
+    const long antes = teste::MemoriaKiB("VmHWM");
     ASSERT_GT(antes, 0);
     auto r = ObterHistorico(kEndereco);
-    const long acrescimo = picoMemoriaKiB() - antes;
+    const long acrescimo = teste::MemoriaKiB("VmHWM") - antes;
     EXPECT_TRUE(r.valor.empty());
     EXPECT_EQ(r.erro.Mensagem(), "json invalido: aninhamento acima do limite");
     EXPECT_LE(acrescimo, 4 * kLimiteKiB) << "pico acima do início: " << acrescimo << " KiB";

@@ -142,4 +142,18 @@ std::string ComplementoS(const std::string& sHex) {
     return hexa::Codificar(d);
 }
 
+bool ZerarPicoMemoria() {
+    std::ofstream clearRefs("/proc/self/clear_refs");
+    clearRefs << "5" << std::flush;
+    return clearRefs.good();
+}
+
+long MemoriaKiB(const char* campo) {
+    const std::string prefixo = std::string(campo) + ":";
+    std::ifstream status("/proc/self/status");
+    for (std::string linha; std::getline(status, linha);)
+        if (linha.rfind(prefixo, 0) == 0) return std::stol(linha.substr(prefixo.size()));
+    return -1;
+}
+
 }  // namespace zorvan::teste

@@ -49,4 +49,10 @@ std::string ComplementoS(const std::string& sHex);
 std::string LerArquivo(const std::filesystem::path& p);
 void EscreverArquivo(const std::filesystem::path& p, const std::string& conteudo);
 
+// Peak memory of this process (Linux): ZerarPicoMemoria starts a new peak from what is resident
+// now (writing 5 to clear_refs); MemoriaKiB reads a field of /proc/self/status ("VmHWM",
+// "VmRSS") in KiB, -1 when it cannot.
+bool ZerarPicoMemoria();
+long MemoriaKiB(const char* campo);
+
 }  // namespace zorvan::teste

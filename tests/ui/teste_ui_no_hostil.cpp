@@ -30,21 +30,6 @@ namespace {
 const QString kOffline = QStringLiteral("Offline");
 const QString kInacessivel = QStringLiteral("🔴 Nó Inacessível");
 
-// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
-qint64 Memoria(const char* campo) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith(campo)) return linha.mid(linha.indexOf(':') + 1).trimmed().split(' ')[0].toLongLong() * 1024;
-    return -1;
-}
-
-// Starts a new peak of resident memory from what is resident now.
-bool ZerarPico() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
-
 // How far the peak may rise over what was resident: 80 MiB per request in flight (the poller's
 // and one per background thread) for a body at the client's cap (16 MiB), its copy while it
 // grows and what the allocator keeps of both in the thread's arena (near 65 MiB measured), and
@@ -164,15 +149,15 @@ class TesteNoHostil : public QObject {
     // through until the offline texts come (at least `minimoMs`); the window never stalled, the
     // texts show, the peak stayed bounded.
     void AtravessarOffline(int minimoMs, bool tambemAsVistas) {
-        QVERIFY(ZerarPico());
-        const qint64 residente = Memoria("VmRSS");
+        QVERIFY(ZerarPicoMemoria());
+        const qint64 residente = qint64{1024} * MemoriaKiB("VmRSS");
         AbrirDashboard();
         const qint64 lacuna = NavegarEnquanto(minimoMs, [this] { return Offline(); });
         QVERIFY2(lacuna >= 0 && lacuna < kLacunaMaximaMs, qPrintable(QStringLiteral("%1 ms sem atender a janela").arg(lacuna)));
         QVERIFY2(Offline(), qPrintable(e->statusTexto.Get() + " / " + e->saldoTexto.Get()));
         ConferirTextosOffline(tambemAsVistas);
         if (QTest::currentTestFailed()) return;
-        const qint64 pico = Memoria("VmHWM") - residente;
+        const qint64 pico = qint64{1024} * MemoriaKiB("VmHWM") - residente;
         qInfo("pico de memória %lld MiB (limite %lld), maior pausa %lld ms", pico >> 20, PicoMaximo() >> 20, lacuna);
         QVERIFY2(pico < PicoMaximo(), qPrintable(QStringLiteral("pico de %1 MiB").arg(pico >> 20)));
     }

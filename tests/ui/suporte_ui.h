@@ -110,9 +110,11 @@ public:
     std::string url() const { return no_.url(); }
 
 private:
-    NoFalso no_;
     mutable std::mutex trava_;
     std::map<std::string, std::pair<int, std::string>> rotas_;
+    // Last, so that it is destroyed first: its server stops before the routes its handler
+    // reads go away.
+    NoFalso no_;
 };
 
 // A fixed, valid private key: byte i is semente + i.

@@ -236,8 +236,10 @@ QString ZorvanTheme::FolhaDeEstilo() const {
         "QMainWindow, QMessageBox, QDialog { background-color: @background; }\n"
         "QLabel { background: transparent; }\n"
         "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }\n"
+        // No outline: the focus ring below is the only mark of the keyboard's place (the base
+        // style would add its own square box inside the rounded button).
         "QPushButton { background-color: @button; color: @foreground; border: 1px solid @separator;"
-        " border-radius: @buttonRadiuspx; padding: 7px 14px; }\n"
+        " border-radius: @buttonRadiuspx; padding: 7px 14px; outline: none; }\n"
         "QPushButton:hover { background-color: @hover; }\n"
         "QPushButton:pressed { background-color: @pressed; color: #ffffff; }\n"
         "QPushButton:disabled { color: @disabled; }\n"
@@ -263,14 +265,24 @@ QString ZorvanTheme::FolhaDeEstilo() const {
         "QComboBox::down-arrow { image: url(@setaCombo); width: 10px; height: 6px; }\n"
         "QComboBox QAbstractItemView { background-color: @menuBackground; color: @foreground;"
         " selection-background-color: @hover; }\n"
-        "QFrame[separador=\"true\"] { background-color: @separator; border: none; }\n");
+        "QFrame[separador=\"true\"] { background-color: @separator; border: none; }\n"
+        // Slim bars with a rounded handle and no arrow buttons; the base style's boxed bar stood
+        // out against both themes.
+        "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }\n"
+        "QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; }\n"
+        "QScrollBar::handle { background-color: @scrollBar; border-radius: 3px; margin: 2px; }\n"
+        "QScrollBar::handle:hover { background-color: @disabled; }\n"
+        "QScrollBar::handle:vertical { min-height: 24px; }\n"
+        "QScrollBar::handle:horizontal { min-width: 24px; }\n"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }\n"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n");
     css.replace(QStringLiteral("@setaCombo"), variante_ == Variante::Clara ? QStringLiteral(":/zorvan/seta-clara.png")
                                                                             : QStringLiteral(":/zorvan/seta-escura.png"));
     // Longest names first, so "@button" never replaces the start of "@buttonRadius".
     for (const char* nome : {"buttonRadius", "inputRadius"})
         css.replace(QLatin1Char('@') + QLatin1String(nome), QString::number(static_cast<int>(Size(QLatin1String(nome)))));
-    for (const char* nome : {"inputBackground", "menuBackground", "background", "foreground", "separator", "disabled",
-                             "pressed", "primary", "button", "hover", "error"})
+    for (const char* nome : {"inputBackground", "menuBackground", "background", "foreground", "scrollBar", "separator",
+                             "disabled", "pressed", "primary", "button", "hover", "error"})
         css.replace(QLatin1Char('@') + QLatin1String(nome), Rgba(Color(QLatin1String(nome), variante_)));
     return css;
 }

@@ -12,10 +12,11 @@ modos=("$@")
 [ ${#modos[@]} -eq 0 ] && modos=(asan tsan)
 
 # -O1: what the sanitizers are meant for, and a third cheaper to compile than -O2 (CI builds
-# both from an empty cache).
+# both from an empty cache). No NDEBUG: the libraries' own assertions (the JSON parser's among
+# them) check our use of them as well.
 configurar() {  # pasta sanitizadores
   cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_SANITIZADORES="$2" \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DZORVAN_BENCH=OFF >/dev/null
 }
 

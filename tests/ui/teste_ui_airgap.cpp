@@ -7,7 +7,6 @@
 #include <QTest>
 #include <sys/stat.h>
 
-#include <ZXing/ReadBarcode.h>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -25,23 +24,6 @@ namespace {
 
 const std::string kDestino = "02" + std::string(64, 'b');
 const QString kPlaceholderQr = QStringLiteral("O QR Code da transação assinada aparecerá aqui após a assinatura.");
-
-std::string Decodificar(const QPixmap& pixmap) {
-    QImage img = pixmap.toImage().convertToFormat(QImage::Format_Grayscale8);
-    ZXing::ImageView vista(img.constBits(), img.width(), img.height(), ZXing::ImageFormat::Lum,
-                           static_cast<int>(img.bytesPerLine()));
-    ZXing::DecodeHints dicas;
-    dicas.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result r = ZXing::ReadBarcode(vista, dicas);
-    if (!r.isValid()) return {};
-    const std::wstring texto = r.text();  // one copy: text() returns a new string each call
-    std::string bytes;
-    for (wchar_t c : texto) {
-        if (c > 0x7f) return "(not ASCII)";  // the document is plain ASCII
-        bytes += static_cast<char>(c);
-    }
-    return bytes;
-}
 
 }  // namespace
 
@@ -164,7 +146,7 @@ private slots:
             if (!l->isHidden() && !l->pixmap().isNull()) qr = l;
         QVERIFY(qr);
         QVERIFY(qr->minimumWidth() >= 220 && qr->minimumHeight() >= 220);
-        QCOMPARE(Decodificar(qr->pixmap()), documento);
+        QCOMPARE(LerQR(qr->pixmap().toImage()), documento);
 
         // The form keeps its values; signing again replaces the document.
         QCOMPARE(quantia()->text(), QStringLiteral("10,5"));

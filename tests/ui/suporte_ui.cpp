@@ -8,9 +8,11 @@
 #include <ZXing/ReadBarcode.h>
 #include <ZXing/TextUtfEncoding.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/ui/aplicacao.h"
@@ -221,6 +223,11 @@ int NoDeTeste::Contar(const std::string& prefixo) const {
     int n = 0;
     for (const auto& p : no_.pedidos()) n += p.alvo.rfind(prefixo, 0) == 0 ? 1 : 0;
     return n;
+}
+
+bool NoDeTeste::EsperarPedido(const std::string& prefixo) const {
+    for (int i = 0; i < 5000 && Contar(prefixo) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return Contar(prefixo) > 0;
 }
 
 int ExecutarTestesUi(int argc, char** argv, QObject& testes) {

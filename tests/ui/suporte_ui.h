@@ -107,6 +107,9 @@ public:
     std::vector<PedidoRecebido> Pedidos() const { return no_.pedidos(); }
     // Requests so far whose path starts with `prefixo`.
     int Contar(const std::string& prefixo) const;
+    // Waits, without running events, until a request whose path starts with `prefixo` has
+    // arrived (at most 5 s); whether one did.
+    bool EsperarPedido(const std::string& prefixo) const;
     std::string url() const { return no_.url(); }
 
 private:

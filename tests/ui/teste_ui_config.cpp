@@ -3,9 +3,6 @@
 #include <QApplication>
 #include <QTest>
 
-#include <chrono>
-#include <thread>
-
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/ui/tarefas.h"
 #include "cliente/desktop/ui/theme.h"
@@ -113,7 +110,7 @@ private slots:
         EntradaNo(v.vista)->setText(QString::fromStdString(outro.url()));
         AcharBotao(v.vista, "Testar e Salvar RPC")->click();
         // Left once the request is out: its answer can only wait, for this thread runs no events.
-        for (int i = 0; i < 5000 && outro.Contar("/info") == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        outro.EsperarPedido("/info");
         delete v.vista;
         zorvan::ui::AguardarTarefas();
         Assentar();

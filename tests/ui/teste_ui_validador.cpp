@@ -2,9 +2,6 @@
 // thread, the lines and the list from one refresh, and a result for a view that is gone.
 #include <QTest>
 
-#include <chrono>
-#include <thread>
-
 #include "cliente/desktop/network/api_cliente.h"
 #include "ui/suporte_ui.h"
 #include "ui/vista_solta.h"
@@ -114,7 +111,7 @@ private slots:
     void resultadoDeVistaQueSaiuEhDescartado() {
         VistaSolta v = MostrarVistaSolta(amb->janela(), ui::CriarAbaValidador);
         // Left once the refresh is under way: its answer can only wait, for this thread runs no events.
-        for (int i = 0; i < 5000 && no->Contar("/estatisticas") == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        no->EsperarPedido("/estatisticas");
         delete v.vista;  // gone before any event could apply the answer
         zorvan::ui::AguardarTarefas();
         Assentar();

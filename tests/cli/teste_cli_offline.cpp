@@ -111,6 +111,37 @@ TEST_F(CliOffline, RecusasComAsMensagensDaTelaNaOrdemDela) {
     EXPECT_FALSE(fs::exists(pasta()) && !fs::is_empty(pasta()));
 }
 
+// With --carteira the key comes from the wallet file and stdin holds only its password, as an
+// air-gapped machine needs it.
+TEST_F(CliOffline, ChaveDeUmArquivoDeCarteira) {
+    ASSERT_EQ(Cli({"carteira-criar", "carteira_fria.dat"}, std::string(kMnemonic) + "senha fria\n").codigo, 0);
+    auto r = offline({"--carteira", "carteira_fria.dat", "--para", kDestino, "--quantia", "1", "--nonce", "4"},
+                     "senha fria\n");
+    ASSERT_EQ(r.codigo, 0) << r.err;
+    const auto j = nlohmann::ordered_json::parse(r.out);
+    EXPECT_EQ(j.at("de"), kProprio);
+    const std::string payload = std::string(kProprio) + ":" + kDestino + ":100000000:10000:4";
+    EXPECT_TRUE(wallet::VerificarAssinatura(kProprio, payload, j.at("assinatura").get<std::string>()));
+
+    // The file's errors, before any check of the form.
+    struct Caso {
+        std::string carteira, entrada, erro;
+    } casos[] = {
+        {"carteira_fria.dat", "senha errada\n", "senha incorreta\n"},
+        {"carteira_fria.dat", kMnemonic, "senha incorreta\n"},  // a mnemonic is not its password
+    };
+    for (const auto& c : casos) {
+        auto f = offline({"--carteira", c.carteira, "--para", kDestino, "--quantia", "x", "--nonce", "4"}, c.entrada);
+        EXPECT_EQ(f.codigo, 1);
+        EXPECT_EQ(f.err, c.erro);
+        EXPECT_EQ(f.out, "");
+    }
+    auto falta = offline({"--carteira", "carteira_nenhuma.dat", "--para", kDestino, "--quantia", "1", "--nonce", "4"},
+                         "senha fria\n");
+    EXPECT_EQ(falta.codigo, 1);
+    EXPECT_EQ(falta.err.rfind("carteira nao encontrada: ", 0), 0u) << falta.err;
+}
+
 TEST_F(CliOffline, SalvarQueFalhaNaoImprimeODocumento) {
     fs::create_directories(pasta().parent_path());
     EscreverArquivo(pasta(), "um arquivo onde devia estar a pasta");

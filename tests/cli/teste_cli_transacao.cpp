@@ -1,6 +1,9 @@
 // zorvan-cli tx-payload / tx-hash / tx-json: a transaction read from stdin through the codec.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+
 #include "suporte/suporte.h"
 
 namespace zorvan::teste {
@@ -63,6 +66,72 @@ TEST(CliUso, ComandoDesconhecidoOuArgumentosDemaisSaoUsoIncorreto) {
         auto r = Cli(args);
         EXPECT_EQ(r.codigo, 2);
         EXPECT_NE(r.err.find("uso:"), std::string::npos);
+    }
+}
+
+// Usage errors name what is wrong on a first line beginning "zorvan-cli: ", then the usage.
+TEST(CliUso, ErroDeUsoDizOQueFalta) {
+    struct Caso {
+        std::vector<std::string> args;
+        std::string primeiraLinha;
+    } casos[] = {
+        {{}, "zorvan-cli: falta o comando"},
+        {{"nao-existe"}, "zorvan-cli: comando desconhecido: nao-existe"},
+        {{"--help", "nao-existe"}, "zorvan-cli: comando desconhecido: nao-existe"},
+        {{"conta"}, "zorvan-cli: conta: falta ENDERECO"},
+        {{"contato-salvar"}, "zorvan-cli: contato-salvar: faltam NOME e ENDERECO"},
+        {{"contato-salvar", "Ana"}, "zorvan-cli: contato-salvar: falta ENDERECO"},
+        {{"conta", "a", "b"}, "zorvan-cli: conta: argumento a mais: b"},
+        {{"enviar", "c.dat", "--quantia", "1"}, "zorvan-cli: enviar: falta --para ENDERECO"},
+        {{"offline", "--nonce"}, "zorvan-cli: offline: falta o valor de --nonce"},
+        {{"info", "--todos"}, "zorvan-cli: info: opcao desconhecida: --todos"},
+        {{"--node"}, "zorvan-cli: falta o valor de --node"},
+    };
+    for (const auto& c : casos) {
+        const Saida r = Cli(c.args);
+        SCOPED_TRACE(c.primeiraLinha);
+        EXPECT_EQ(r.codigo, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.primeiraLinha) << r.err;
+        EXPECT_NE(r.err.find("\nuso: zorvan-cli [--node URL] "), std::string::npos) << r.err;
+    }
+    // An unknown command points to the list of commands.
+    EXPECT_NE(Cli({"nao-existe"}).err.find("zorvan-cli --help"), std::string::npos);
+}
+
+// Help asked for anywhere, before or after a command, goes to stdout with status 0, even when
+// the rest of the line is wrong.
+TEST(CliUso, AjudaDeUmComando) {
+    const std::string usoConta = "uso: zorvan-cli [--node URL] conta ENDERECO\n";
+    for (const auto& args : std::vector<std::vector<std::string>>{{"conta", "--help"},
+                                                                  {"conta", "-h"},
+                                                                  {"--help", "conta"},
+                                                                  {"-h", "conta"},
+                                                                  {"conta", "a", "b", "--help"},
+                                                                  {"--node", "http://127.0.0.1:1", "conta", "--help"}}) {
+        const Saida r = Cli(args);
+        EXPECT_EQ(r.codigo, 0) << args.back();
+        EXPECT_EQ(r.out, usoConta);
+        EXPECT_EQ(r.err, "");
+    }
+    // After "--" it is an argument like any other: here, the payload signed.
+    const Saida assinada = Cli({"assinar", "--", "--help"},
+                               "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate "
+                               "abacate abater");
+    EXPECT_EQ(assinada.codigo, 0) << assinada.err;
+    EXPECT_EQ(assinada.out.size(), 129u) << assinada.out;
+    const Saida lista = Cli({"-h"});
+    EXPECT_EQ(lista.codigo, 0);
+    EXPECT_NE(lista.out.find("zorvan-cli offline [--carteira REF]"), std::string::npos) << lista.out;
+}
+
+TEST(CliUso, VersaoNumaLinha) {
+    for (const char* programa : {ZORVAN_CLI_BIN, ZORVAN_NODE_BIN}) {
+        const Saida r = Executar(programa, {"--version"});
+        const std::string nome = std::filesystem::path(programa).filename().string();
+        EXPECT_EQ(r.codigo, 0) << nome;
+        EXPECT_TRUE(std::regex_match(r.out, std::regex(nome + " [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << r.out;
+        EXPECT_EQ(r.err, "");
     }
 }
 

@@ -3,8 +3,9 @@
 // `Registro`; main() parses the arguments by the command's declared options and runs it.
 //
 // Conventions shared by every command: secrets come from standard input, never from
-// arguments; success prints to stdout and exits 0; a failure prints the system's own message
-// alone on one line of stderr and exits 1; bad usage exits 2 with the usage text.
+// arguments (on a terminal they are asked for on stderr and typed without echo); success prints
+// to stdout and exits 0; a failure prints the system's own message alone on one line of stderr
+// and exits 1; bad usage exits 2 with a line beginning "zorvan-cli: " and the usage text.
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -14,6 +15,7 @@
 
 #include "core/base/erro.h"
 #include "core/base/segredo.h"
+#include "cliente/desktop/wallet/chaves.h"
 
 namespace zorvan::cli {
 
@@ -65,5 +67,18 @@ int ImprimirSecreto(const TextoSecreto& valor);
 TextoSecreto LerLinhaSecreta(std::istream& entrada);
 // All of standard input, as it is, in a wiped buffer (it may be a secret).
 TextoSecreto LerTudo(std::istream& entrada);
+
+// Whether standard input is a terminal (someone typing) rather than a pipe or a file.
+bool EntradaEhTerminal();
+// A secret (mnemonic, password): on a terminal, `pergunta` on stderr and one line typed with
+// echo off; otherwise one line of standard input, as LerLinhaSecreta reads it.
+TextoSecreto LerSegredo(const char* pergunta);
+// A new password: on a terminal asked twice, failing with the screens' kSenhasDiferentes when
+// the two differ; otherwise one line of standard input.
+[[nodiscard]] Resultado<TextoSecreto> LerSenhaNova();
+// The key of the wallet file `referencia`, its password read with LerSegredo: what the dashboard
+// holds once the login screen unlocks that wallet. Errors are CarregarCarteira's and
+// MnemonicParaChavePrivada's.
+[[nodiscard]] Resultado<wallet::ChavePrivada> ChaveDaCarteira(const std::string& referencia);
 
 }  // namespace zorvan::cli

@@ -9,6 +9,14 @@
 #include "cliente/desktop/wallet/storage.h"
 
 namespace zorvan::cli {
+
+Resultado<wallet::ChavePrivada> ChaveDaCarteira(const std::string& referencia) {
+    TextoSecreto senha = LerSegredo("Senha da carteira: ");
+    auto mnemonic = wallet::CarregarCarteira(referencia, senha.vista());
+    if (mnemonic.erro) return {{}, mnemonic.erro};
+    return wallet::MnemonicParaChavePrivada(mnemonic.valor.vista());
+}
+
 namespace {
 
 int listarCarteiras(const Argumentos&) {
@@ -20,9 +28,10 @@ int listarCarteiras(const Argumentos&) {
 // short), then the password. Without REF the file gets the screens' name, carteira_<6 hex>.dat.
 int criarCarteira(const Argumentos& a) {
     const std::string ref = a.posicionais.empty() ? std::string() : a.posicionais[0];
-    TextoSecreto digitado = LerLinhaSecreta(std::cin);
-    TextoSecreto senha = LerLinhaSecreta(std::cin);
-    auto salva = fluxos::RestaurarCarteira(digitado.vista(), senha.vista(), ref);
+    TextoSecreto digitado = LerSegredo("Mnemônico: ");
+    auto senha = LerSenhaNova();
+    if (senha.erro) return Falhar(senha.erro);
+    auto salva = fluxos::RestaurarCarteira(digitado.vista(), senha.valor.vista(), ref);
     if (salva.erro) return Falhar(salva.erro);
     // Only "carteira_*.dat" files of the working and wallet folders are listed, so the login
     // screen could never offer any other.
@@ -34,7 +43,7 @@ int criarCarteira(const Argumentos& a) {
 }
 
 int abrirCarteira(const Argumentos& a) {
-    TextoSecreto senha = LerLinhaSecreta(std::cin);
+    TextoSecreto senha = LerSegredo("Senha da carteira: ");
     auto mnemonic = wallet::CarregarCarteira(a.posicionais[0], senha.vista());
     if (mnemonic.erro) return Falhar(mnemonic.erro);
     if (a.tem("--mnemonico")) return ImprimirSecreto(mnemonic.valor);
@@ -56,7 +65,8 @@ int salvarContato(const Argumentos& a) {
 
 Registro r1(Comando{"carteiras", "carteiras", 0, 0, {}, {}, listarCarteiras});
 Registro r2(Comando{"carteira-criar",
-                    "carteira-criar [REF]   (stdin: linha 1 o mnemonico, linha 2 a senha; sem REF: carteira_<6 hex>.dat)",
+                    "carteira-criar [REF]   (stdin: linha 1 o mnemonico, linha 2 a senha; no terminal, a senha duas vezes; "
+                    "sem REF: carteira_<6 hex>.dat)",
                     0, 1, {}, {}, criarCarteira});
 Registro r3(Comando{"carteira-abrir", "carteira-abrir REF [--mnemonico]   (stdin: a senha)", 1, 1, {},
                     {"--mnemonico"}, abrirCarteira});

@@ -32,7 +32,7 @@ Registro rMnemonico(Comando{
     }});
 
 Registro rEndereco(Comando{"endereco", "endereco   (stdin: o mnemonico)", 0, 0, {}, {}, [](const Argumentos&) {
-                               TextoSecreto mnemonic = LerLinhaSecreta(std::cin);
+                               TextoSecreto mnemonic = LerSegredo("Mnemônico: ");
                                auto chave = wallet::MnemonicParaChavePrivada(mnemonic.vista());
                                if (chave.erro) return Falhar(chave.erro);
                                return Imprimir(wallet::ObterEnderecoHexString(chave.valor));
@@ -40,7 +40,7 @@ Registro rEndereco(Comando{"endereco", "endereco   (stdin: o mnemonico)", 0, 0, 
 
 Registro rAssinar(Comando{"assinar", "assinar PAYLOAD   (stdin: o mnemonico)", 1, 1, {}, {},
                           [](const Argumentos& a) {
-                              TextoSecreto mnemonic = LerLinhaSecreta(std::cin);
+                              TextoSecreto mnemonic = LerSegredo("Mnemônico: ");
                               auto chave = wallet::MnemonicParaChavePrivada(mnemonic.vista());
                               if (chave.erro) return Falhar(chave.erro);
                               return Imprimir(wallet::AssinarTransacao(chave.valor, a.posicionais[0]));
@@ -48,7 +48,9 @@ Registro rAssinar(Comando{"assinar", "assinar PAYLOAD   (stdin: o mnemonico)", 1
 
 Registro rNormalizar(Comando{"normalizar", "normalizar   (stdin: o texto, inteiro)", 0, 0, {}, {},
                              [](const Argumentos&) {
-                                 TextoSecreto texto = LerTudo(std::cin);
+                                 // A terminal gives one line; a pipe, everything it holds.
+                                 TextoSecreto texto =
+                                     EntradaEhTerminal() ? LerSegredo("Mnemônico: ") : LerTudo(std::cin);
                                  return ImprimirSecreto(wallet::NormalizarMnemonic(texto.vista()));
                              }});
 

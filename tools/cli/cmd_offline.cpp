@@ -1,5 +1,5 @@
-// offline: the air-gapped view from the command line. Signs a transfer with the wallet's key
-// without any network, prints the signed document as the view's payload box shows it and, with
+// offline: the air-gapped view from the command line. Signs a transfer with the key of a wallet
+// file (or of a mnemonic given on stdin) without any network, prints the signed document as the view's payload box shows it and, with
 // --salvar, writes it into the wallet folder as the view's save button does.
 #include <iostream>
 
@@ -10,9 +10,15 @@
 namespace zorvan::cli {
 namespace {
 
+Resultado<wallet::ChavePrivada> chaveDoMnemonico() {
+    TextoSecreto mnemonic = LerSegredo("Mnemônico: ");
+    return wallet::MnemonicParaChavePrivada(mnemonic.vista());
+}
+
 int offline(const Argumentos& a) {
-    TextoSecreto mnemonic = LerLinhaSecreta(std::cin);
-    auto chave = wallet::MnemonicParaChavePrivada(mnemonic.vista());
+    // The key of a wallet file (its password asked for), or of a mnemonic read from stdin.
+    const auto carteira = a.valor("--carteira");
+    auto chave = carteira ? ChaveDaCarteira(*carteira) : chaveDoMnemonico();
     if (chave.erro) return Falhar(chave.erro);
 
     // An option left out is a field left empty: the form's own check answers it.
@@ -34,11 +40,11 @@ int offline(const Argumentos& a) {
 }
 
 Registro r(Comando{"offline",
-                   "offline --para ENDERECO --quantia ZVX [--taxa ZORVIT] --nonce N [--salvar]   "
-                   "(stdin: o mnemonico; nada vai para a rede)",
+                   "offline [--carteira REF] --para ENDERECO --quantia ZVX [--taxa ZORVIT] --nonce N [--salvar]   "
+                   "(stdin: a senha da carteira REF ou, sem --carteira, o mnemonico; nada vai para a rede)",
                    0,
                    0,
-                   {"--para", "--quantia", "--taxa", "--nonce"},
+                   {"--carteira", "--para", "--quantia", "--taxa", "--nonce"},
                    {"--salvar"},
                    offline});
 

@@ -104,13 +104,11 @@ Registro rValidadores(Comando{"validadores", "validadores", 0, 0, {}, {}, [](con
 int enviar(const Argumentos& a) {
     const auto para = a.valor("--para");
     const auto quantia = a.valor("--quantia");
-    if (!para || !quantia) throw ErroDeUso{"enviar precisa de --para e --quantia"};
+    if (!para) throw ErroDeUso{"falta --para ENDERECO"};
+    if (!quantia) throw ErroDeUso{"falta --quantia ZVX"};
 
     // The unlocked wallet: what the dashboard already holds when the send view opens.
-    TextoSecreto senha = LerLinhaSecreta(std::cin);
-    auto mnemonic = wallet::CarregarCarteira(a.posicionais[0], senha.vista());
-    if (mnemonic.erro) return Falhar(mnemonic.erro);
-    auto chave = wallet::MnemonicParaChavePrivada(mnemonic.valor.vista());
+    auto chave = ChaveDaCarteira(a.posicionais[0]);
     if (chave.erro) return Falhar(chave.erro);
 
     // The send view's review, then what its confirmation does.

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 
 #include "cli.h"
 #include "cliente/desktop/network/api_cliente.h"
@@ -13,20 +14,60 @@ std::map<std::string, Comando>& tabela() {
     return t;
 }
 
+constexpr const char* kUsoGeral = "uso: zorvan-cli [--node URL] <comando> [argumentos]";
+
 void escreverUso(std::ostream& saida) {
-    saida << "uso: zorvan-cli [--node URL] <comando> [argumentos]\n\ncomandos:\n";
+    saida << kUsoGeral << "\n       zorvan-cli --help | --version\n\ncomandos:\n";
     for (const auto& [nome, c] : tabela()) saida << "  zorvan-cli " << c.uso << "\n";
+    saida << "\n\"zorvan-cli COMANDO --help\" mostra o uso de um comando; \"man zorvan-cli\" explica cada um.\n";
 }
 
-int usoGeral() {
-    escreverUso(std::cerr);
+void escreverUsoDe(std::ostream& saida, const Comando& c) { saida << "uso: zorvan-cli [--node URL] " << c.uso << "\n"; }
+
+// Usage errors: one line naming the fault, then how the program is used (exit 2).
+int usoGeral(const std::string& motivo) {
+    std::cerr << "zorvan-cli: " << motivo << "\n" << kUsoGeral << "\n(zorvan-cli --help lista os comandos)\n";
     return kUsoIncorreto;
 }
 
 int usoDe(const Comando& c, const std::string& motivo) {
-    if (!motivo.empty()) std::cerr << motivo << "\n";
-    std::cerr << "uso: zorvan-cli [--node URL] " << c.uso << "\n";
+    std::cerr << "zorvan-cli: " << c.nome << ": " << motivo << "\n";
+    escreverUsoDe(std::cerr, c);
     return kUsoIncorreto;
+}
+
+bool pedeAjuda(const std::string& s) { return s == "--help" || s == "-h" || s == "ajuda"; }
+
+// The positional arguments' names as the usage text writes them ("conta ENDERECO" gives
+// ENDERECO, "carteira-criar [REF]" gives REF): the words after the command's name up to the first
+// option or remark.
+std::vector<std::string> nomesPosicionais(const Comando& c) {
+    std::istringstream uso(c.uso);
+    std::string palavra;
+    uso >> palavra;
+    std::vector<std::string> nomes;
+    while (uso >> palavra) {
+        if (palavra[0] == '(' || palavra.rfind("--", 0) == 0 || palavra.rfind("[--", 0) == 0) break;
+        if (palavra.front() == '[') palavra.erase(0, 1);
+        if (!palavra.empty() && palavra.back() == ']') palavra.pop_back();
+        nomes.push_back(palavra);
+    }
+    return nomes;
+}
+
+// What is wrong with the number of positional arguments: the names of those missing, or the
+// first one too many; empty when the count is right.
+std::string faltaOuSobra(const Comando& c, const std::vector<std::string>& posicionais) {
+    if (posicionais.size() > c.maxPosicionais) return "argumento a mais: " + posicionais[c.maxPosicionais];
+    if (posicionais.size() >= c.minPosicionais) return "";
+    const auto nomes = nomesPosicionais(c);
+    std::vector<std::string> faltam;
+    for (std::size_t i = posicionais.size(); i < c.minPosicionais; ++i)
+        faltam.push_back(i < nomes.size() ? nomes[i] : "um argumento");
+    std::string texto = faltam.size() == 1 ? "falta " : "faltam ";
+    for (std::size_t i = 0; i < faltam.size(); ++i)
+        texto += (i == 0 ? "" : i + 1 == faltam.size() ? " e " : ", ") + faltam[i];
+    return texto;
 }
 
 bool contem(const std::vector<std::string>& v, const std::string& s) {
@@ -87,7 +128,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> resto;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--node") {
-            if (i + 1 >= args.size()) return usoGeral();
+            if (i + 1 >= args.size()) return usoGeral("falta o valor de --node");
             zorvan::network::SetNodeURL(args[++i]);
         } else if (args[i] == "--") {
             resto.insert(resto.end(), args.begin() + static_cast<long>(i), args.end());
@@ -96,14 +137,30 @@ int main(int argc, char** argv) {
             resto.push_back(args[i]);
         }
     }
-    if (resto.size() == 1 && (resto[0] == "--help" || resto[0] == "ajuda")) {
-        escreverUso(std::cout);  // asked for: not a usage error
+    if (resto.size() == 1 && resto[0] == "--version") {
+        std::cout << "zorvan-cli " << ZORVAN_VERSAO << "\n";
         return kSucesso;
     }
-    if (resto.empty()) return usoGeral();
+    // "--help" alone lists the commands (asked for: not a usage error); "--help COMANDO" is the
+    // same as "COMANDO --help".
+    if (resto.size() == 1 && pedeAjuda(resto[0])) {
+        escreverUso(std::cout);
+        return kSucesso;
+    }
+    const bool ajudaAntes = resto.size() == 2 && pedeAjuda(resto[0]);
+    if (ajudaAntes) resto.erase(resto.begin());
+    if (resto.empty()) return usoGeral("falta o comando");
     auto it = tabela().find(resto[0]);
-    if (it == tabela().end()) return usoGeral();
+    if (it == tabela().end()) return usoGeral("comando desconhecido: " + resto[0]);
     const Comando& cmd = it->second;
+
+    // Help anywhere before "--" wins over whatever else is wrong with the line.
+    bool ajuda = ajudaAntes;
+    for (std::size_t i = 1; i < resto.size() && resto[i] != "--"; ++i) ajuda = ajuda || resto[i] == "--help" || resto[i] == "-h";
+    if (ajuda) {
+        escreverUsoDe(std::cout, cmd);
+        return kSucesso;
+    }
 
     Argumentos a;
     bool soPosicionais = false;
@@ -122,8 +179,7 @@ int main(int argc, char** argv) {
             a.posicionais.push_back(s);
         }
     }
-    if (a.posicionais.size() < cmd.minPosicionais || a.posicionais.size() > cmd.maxPosicionais)
-        return usoDe(cmd, "");
+    if (const std::string motivo = faltaOuSobra(cmd, a.posicionais); !motivo.empty()) return usoDe(cmd, motivo);
     try {
         return cmd.executar(a);
     } catch (const ErroDeUso& e) {

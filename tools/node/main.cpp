@@ -20,7 +20,8 @@ using zorvan::node::OpcoesNo;
 
 constexpr const char* kUso =
     "uso: zorvan-node [--host 127.0.0.1] [--porta 8080] [--dados PASTA] [--genesis ARQUIVO]\n"
-    "                 [--bloco-ms 400] [--taxa-minima 10000] [--sem-faucet] [--arquivo-porta ARQUIVO]\n";
+    "                 [--bloco-ms 400] [--taxa-minima 10000] [--sem-faucet] [--arquivo-porta ARQUIVO]\n"
+    "       zorvan-node --help | --version\n";
 
 int usoIncorreto(const std::string& motivo) {
     std::cerr << "zorvan-node: " << motivo << "\n" << kUso;
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
         std::string v;
         if (a == "--ajuda" || a == "--help" || a == "-h") {
             std::cout << kUso;
+            return 0;
+        } else if (a == "--version") {
+            std::cout << "zorvan-node " << ZORVAN_VERSAO << "\n";
             return 0;
         } else if (a == "--sem-faucet") {
             op.faucet = false;

@@ -4,10 +4,8 @@
 #include "cliente/desktop/ui/aplicacao.h"
 
 int main(int, char** argv) {
-    if (!zorvan::ui::TelaDisponivel()) {
-        std::fputs("zorvan-wallet: nenhuma tela gráfica disponível (DISPLAY e WAYLAND_DISPLAY não definidos); "
-                   "abra-o numa sessão gráfica.\n",
-                   stderr);
+    if (const std::string problema = zorvan::ui::PrepararTela(); !problema.empty()) {
+        std::fprintf(stderr, "zorvan-wallet: %s\n", problema.c_str());
         return 1;
     }
     return zorvan::ui::ExecutarPrograma(argv[0]);

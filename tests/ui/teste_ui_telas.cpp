@@ -4,10 +4,13 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QTest>
 
 #include <filesystem>
 
+#include "cliente/desktop/ui/aplicacao.h"
 #include "cliente/desktop/ui/dashboard.h"
 #include "cliente/desktop/ui/telas.h"
 #include "cliente/desktop/ui/theme.h"
@@ -70,6 +73,78 @@ private slots:
         QCOMPARE(s.out, std::string());
         QCOMPARE(std::count(s.err.begin(), s.err.end(), '\n'), 1);
         QVERIFY2(s.err.starts_with("zorvan-wallet: nenhuma tela gráfica disponível"), s.err.c_str());
+    }
+
+    // Which platform the session gets, before Qt could abort without one.
+    void escolhaDaPlataforma_data() {
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<bool>("wayland");
+        QTest::addColumn<bool>("escolhida");
+        QTest::addColumn<bool>("plugin");
+        QTest::addColumn<int>("decisao");
+        const int qt = int(DecisaoTela::Qt), x11 = int(DecisaoTela::X11), nenhuma = int(DecisaoTela::SemTela),
+                  semPlugin = int(DecisaoTela::WaylandSemPlugin);
+        QTest::newRow("nada") << false << false << false << false << nenhuma;
+        QTest::newRow("só X") << true << false << false << false << qt;
+        QTest::newRow("só Wayland, sem plugin") << false << true << false << false << semPlugin;
+        QTest::newRow("só Wayland, com plugin") << false << true << false << true << qt;
+        QTest::newRow("os dois, sem plugin: X") << true << true << false << false << x11;
+        QTest::newRow("os dois, com plugin: Qt escolhe") << true << true << false << true << qt;
+        QTest::newRow("QT_QPA_PLATFORM manda") << false << true << true << false << qt;
+        QTest::newRow("QT_QPA_PLATFORM sem tela") << false << false << true << false << qt;
+    }
+    void escolhaDaPlataforma() {
+        QFETCH(bool, display);
+        QFETCH(bool, wayland);
+        QFETCH(bool, escolhida);
+        QFETCH(bool, plugin);
+        QFETCH(int, decisao);
+        QCOMPARE(int(DecidirTela(AmbienteTela{display, wayland, escolhida, plugin})), decisao);
+    }
+
+    // A Wayland-only session where Qt has no Wayland plugin: one line and status 1, not Qt's abort.
+    void soWaylandSemPluginDizEmUmaLinha() {
+        if (LerAmbienteTela().pluginWayland) QSKIP("Qt's Wayland plugin is installed on this machine");
+        amb->pasta().definirAmbiente("DISPLAY", std::nullopt);
+        amb->pasta().definirAmbiente("QT_QPA_PLATFORM", std::nullopt);
+        amb->pasta().definirAmbiente("WAYLAND_DISPLAY", "wayland-zorvan-teste");
+        amb->pasta().definirAmbiente("XDG_SESSION_TYPE", "wayland");
+        const Saida s = Executar(ZORVAN_WALLET_BIN, {});
+        QCOMPARE(s.codigo, 1);
+        QCOMPARE(std::count(s.err.begin(), s.err.end(), '\n'), 1);
+        QVERIFY2(s.err.starts_with("zorvan-wallet: sessão Wayland sem o suporte do Qt a Wayland"), s.err.c_str());
+    }
+
+    // Without "icon.png" in the working folder the window takes the installed theme icon; with
+    // it, that file.
+    void iconeDaPastaOuDoTema() {
+        const fs::path tema = amb->pasta().caminho() / "icones" / "hicolor";
+        fs::create_directories(tema / "48x48" / "apps");
+        EscreverArquivo(tema / "index.theme",
+                        "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
+        QImage imagem(48, 48, QImage::Format_ARGB32);
+        imagem.fill(Qt::red);
+        QVERIFY(imagem.save(QString::fromStdString((tema / "48x48" / "apps" / "io.zorvan.wallet.png").string())));
+        const QStringList caminhosAntes = QIcon::themeSearchPaths();
+        const QString temaAntes = QIcon::themeName();
+        QIcon::setThemeSearchPaths({QString::fromStdString((amb->pasta().caminho() / "icones").string())});
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+
+        qApp->setWindowIcon(QIcon());
+        IniciarJanela(*qApp);
+        const QIcon doTema = qApp->windowIcon();
+        QCOMPARE(doTema.name(), QStringLiteral("io.zorvan.wallet"));
+        QCOMPARE(doTema.pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
+
+        imagem.fill(Qt::blue);
+        QVERIFY(imagem.save(QStringLiteral("icon.png")));
+        qApp->setWindowIcon(QIcon());
+        IniciarJanela(*qApp);
+        QCOMPARE(qApp->windowIcon().pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::blue));
+
+        qApp->setWindowIcon(QIcon());
+        QIcon::setThemeSearchPaths(caminhosAntes);
+        QIcon::setThemeName(temaAntes);
     }
 
     void primeiraTela_data() {

@@ -1,5 +1,6 @@
 #include "cliente/desktop/ui/aplicacao.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
@@ -26,9 +27,47 @@ bool Definida(const char* nome) {
     return v && *v;
 }
 
+// Looks where Qt looks for platform plugins: its own folder and the folders of the environment.
+bool pluginWaylandInstalado() {
+    QStringList pastas{QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms")};
+    for (const QString& p : qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        pastas << p + QStringLiteral("/platforms");
+    for (const QString& p : qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        pastas << p;
+    for (const QString& pasta : pastas)
+        if (!QDir(pasta).entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty()) return true;
+    return false;
+}
+
 }  // namespace
 
-bool TelaDisponivel() { return Definida("DISPLAY") || Definida("WAYLAND_DISPLAY") || Definida("QT_QPA_PLATFORM"); }
+AmbienteTela LerAmbienteTela() {
+    return {Definida("DISPLAY"), Definida("WAYLAND_DISPLAY"), Definida("QT_QPA_PLATFORM"), pluginWaylandInstalado()};
+}
+
+DecisaoTela DecidirTela(const AmbienteTela& a) {
+    if (a.plataformaEscolhida) return DecisaoTela::Qt;
+    if (a.wayland && !a.pluginWayland) return a.display ? DecisaoTela::X11 : DecisaoTela::WaylandSemPlugin;
+    if (!a.display && !a.wayland) return DecisaoTela::SemTela;
+    return DecisaoTela::Qt;
+}
+
+std::string PrepararTela() {
+    switch (DecidirTela(LerAmbienteTela())) {
+    case DecisaoTela::Qt:
+        return {};
+    case DecisaoTela::X11:
+        // Qt would try Wayland first in a Wayland session and abort without its plugin.
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        return {};
+    case DecisaoTela::SemTela:
+        return "nenhuma tela gráfica disponível (DISPLAY e WAYLAND_DISPLAY não definidos); abra-o numa sessão gráfica.";
+    case DecisaoTela::WaylandSemPlugin:
+        return "sessão Wayland sem o suporte do Qt a Wayland (pacote qt6-wayland) e sem DISPLAY para usar o X; "
+               "instale o qt6-wayland ou abra-o numa sessão X.";
+    }
+    return {};
+}
 
 void InstalarTraducoes(QApplication& app) {
     auto* traducao = new QTranslator(&app);
@@ -46,6 +85,8 @@ std::unique_ptr<QMainWindow> IniciarJanela(QApplication& app) {
         QPixmap pixmap;
         if (pixmap.loadFromData(icone.readAll(), "PNG")) app.setWindowIcon(QIcon(pixmap));
     }
+    // Started from any other folder, the window still has the icon the package installs.
+    if (app.windowIcon().isNull()) app.setWindowIcon(QIcon::fromTheme(QString::fromUtf8(kIdAplicacao)));
 
     auto janela = std::make_unique<QMainWindow>();
     janela->setWindowTitle(QString::fromUtf8(kTituloJanela));

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the application icon (icon.png, 256 x 256 RGBA) with the standard library only:
-a rounded tile with the dark theme's blue-violet gradient, a ring standing for the
-proof-of-history clock and a bold "Z". Run from the repository root to rewrite icon.png."""
+"""Draws the application icon (RGBA PNG, 256 x 256 unless a size is given) with the standard
+library only: a rounded tile with the dark theme's blue-violet gradient, a ring standing for the
+proof-of-history clock and a bold "Z". Run from the repository root to rewrite icon.png; the
+build draws the icon theme's sizes with it:  gerar_icone.py [DESTINO] [TAMANHO]"""
 import math
 import struct
 import sys
 import zlib
 
-TAM = 256
+TAM = 256  # the drawing's own coordinates; other sizes are sampled from them
 AMOSTRAS = 4  # supersampling per axis, for smooth edges
 
 
@@ -54,15 +55,16 @@ def cor(x, y):
     return fundo
 
 
-def pixels():
+def pixels(tamanho):
+    escala = TAM / tamanho
     linhas = []
-    for py in range(TAM):
+    for py in range(tamanho):
         linha = bytearray([0])  # filter: none
-        for px in range(TAM):
+        for px in range(tamanho):
             soma = [0, 0, 0, 0]
             for sy in range(AMOSTRAS):
                 for sx in range(AMOSTRAS):
-                    c = cor(px + (sx + 0.5) / AMOSTRAS, py + (sy + 0.5) / AMOSTRAS)
+                    c = cor((px + (sx + 0.5) / AMOSTRAS) * escala, (py + (sy + 0.5) / AMOSTRAS) * escala)
                     if c is not None:
                         soma[0] += c[0]
                         soma[1] += c[1]
@@ -81,13 +83,16 @@ def bloco(tipo, dados):
     return struct.pack(">I", len(dados)) + tipo + dados + struct.pack(">I", zlib.crc32(tipo + dados) & 0xFFFFFFFF)
 
 
-def png():
-    cabecalho = struct.pack(">IIBBBBB", TAM, TAM, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + bloco(b"IHDR", cabecalho) + bloco(b"IDAT", zlib.compress(pixels(), 9)) +
+def png(tamanho=TAM):
+    cabecalho = struct.pack(">IIBBBBB", tamanho, tamanho, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + bloco(b"IHDR", cabecalho) + bloco(b"IDAT", zlib.compress(pixels(tamanho), 9)) +
             bloco(b"IEND", b""))
 
 
 if __name__ == "__main__":
     destino = sys.argv[1] if len(sys.argv) > 1 else "icon.png"
+    tamanho = int(sys.argv[2]) if len(sys.argv) > 2 else TAM
+    if not 16 <= tamanho <= 1024:
+        sys.exit("gerar_icone.py: tamanho fora de 16..1024: %d" % tamanho)
     with open(destino, "wb") as f:
-        f.write(png())
+        f.write(png(tamanho))

@@ -8,6 +8,7 @@ pacotes=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libqrencode-dev qt6-translations-l10n fonts-noto-color-emoji libzxing-dev
   clang libclang-rt-14-dev
+  python3 lintian devscripts desktop-file-utils appstream
 )
 faltam=()
 for p in "${pacotes[@]}"; do

@@ -1,15 +1,35 @@
 #!/usr/bin/env bash
-# Builds the Debian package (cpack -G DEB in build/), installs it with apt-get on this machine
-# and tries the installed programs from their installed paths:
-#   zorvan-cli --help; zorvan-node serving /info for a few seconds; zorvan-wallet offscreen up
-#   to its first screen. Needs root (or sudo), as apt-get does.
+# Builds the Debian package (cpack -G DEB in build/), checks it as Debian and the desktops do
+# (lintian with no error or warning, desktop-file-validate, appstreamcli validate,
+# hardening-check), installs it with apt-get on this machine and tries the installed programs
+# from their installed paths:
+#   zorvan-cli --help and --version; zorvan-node serving /info for a few seconds; zorvan-wallet
+#   offscreen up to its first screen. Needs root (or sudo), as apt-get does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
+rm -f build/zorvan-wallet_*.deb
 (cd build && cpack -G DEB >/dev/null)
-deb=$(ls -t build/zorvan-wallet_*.deb | head -n 1)
+deb=$(ls build/zorvan-wallet_*.deb)
 echo "pacote: $deb"
 dpkg-deb --contents "$deb" | awk '{print $6}'
+
+falha() { echo "pacote: $*" >&2; exit 1; }
+
+# The package's own checks, on the .deb and on its files.
+# The desktop program loads libcurl on first use, where dpkg-shlibdeps cannot see it.
+dpkg-deb -f "$deb" Depends | grep -q 'libcurl4 ' || falha "libcurl4 falta nas dependências"
+lintian --fail-on error,warning --display-info "$deb" || falha "lintian"
+conteudo=$(mktemp -d)
+dpkg-deb -x "$deb" "$conteudo"
+desktop-file-validate "$conteudo/usr/share/applications/io.zorvan.wallet.desktop" || falha "desktop-file-validate"
+# --no-net: the screenshots' addresses are not fetched (CI has no network).
+appstreamcli validate --no-net "$conteudo/usr/share/metainfo/io.zorvan.wallet.metainfo.xml" ||
+  falha "appstreamcli validate"
+# Debian 12's own start files carry no control-flow note, so that check cannot pass here.
+hardening-check --nocfprotection "$conteudo"/usr/bin/zorvan-wallet "$conteudo"/usr/bin/zorvan-cli \
+  "$conteudo"/usr/bin/zorvan-node || falha "hardening-check"
+rm -rf "$conteudo"
 
 sudo_cmd=""
 [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
@@ -23,10 +43,12 @@ export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/
 mkdir -p "$HOME"
 cd "$tmp"
 
-falha() { echo "pacote: $*" >&2; exit 1; }
-
-# The command line.
+# The command line, and the manual pages beside it.
 /usr/bin/zorvan-cli --help | grep -q '^uso: zorvan-cli' || falha "zorvan-cli --help"
+/usr/bin/zorvan-cli --version | grep -q '^zorvan-cli [0-9]' || falha "zorvan-cli --version"
+for programa in zorvan-wallet zorvan-cli zorvan-node; do
+  [ -s "/usr/share/man/man1/$programa.1.gz" ] || falha "sem manual de $programa"
+done
 
 # The node: starts, answers /info, keeps running, stops cleanly on SIGTERM.
 /usr/bin/zorvan-node --dados "$tmp/no" --porta 0 --arquivo-porta "$tmp/porta" 2>"$tmp/no.log" &

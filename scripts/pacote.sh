@@ -18,7 +18,7 @@ falha() { echo "pacote: $*" >&2; exit 1; }
 
 # The package's own checks, on the .deb and on its files.
 # The desktop program loads libcurl on first use, where dpkg-shlibdeps cannot see it.
-dpkg-deb -f "$deb" Depends | grep -q 'libcurl4 ' || falha "libcurl4 falta nas dependências"
+[[ "$(dpkg-deb -f "$deb" Depends)" == *"libcurl4 "* ]] || falha "libcurl4 falta nas dependências"
 lintian --fail-on error,warning --display-info "$deb" || falha "lintian"
 conteudo=$(mktemp -d)
 dpkg-deb -x "$deb" "$conteudo"

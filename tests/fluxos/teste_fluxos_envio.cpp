@@ -82,6 +82,7 @@ TEST_F(Envio, ChecaNaOrdemEPerguntaAoNoSoDepoisDoFormulario) {
         {kDestino + "0", "1", destinoInvalido, 0, false},
         {"", "", destinoInvalido, 0, false},  // the destination before the amount
         {kOrigem, "abc", proprio, 0, false},
+        {"\u00a0" + kOrigem + "\u3000", "abc", proprio, 0, false},  // Unicode white space trimmed too
         {kDestino, "0", quantia, 0, false},
         {kDestino, "-1", quantia, 0, false},
         {kDestino, "NaN", quantia, 0, false},

@@ -111,6 +111,7 @@ TEST_F(Fluxos, SalvarNovaCarteiraChecaNaOrdem) {
              Caso{"abacate abacate", "abater", "senha1", "senha1", incorretas},
              Caso{"abacate", "abater", "12345", "12345", curta},      // 5 bytes
              Caso{"abacate", "abater", "", "", curta},
+             Caso{"abacate", "abater", "12345", "12346", curta},  // the length before the match
              Caso{"abacate", "abater", "senha1", "senha2", diferentes},
              Caso{"abacate", "abater", "senha1", "senha1 ", diferentes},  // nothing trimmed
              Caso{"abacate", "abater", " senha", "senha", diferentes},

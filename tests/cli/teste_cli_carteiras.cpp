@@ -148,6 +148,16 @@ TEST_F(CliCarteiras, Contatos) {
     EXPECT_THAT(Cli({"contatos"}).out, ::testing::Not(::testing::HasSubstr("Caio")));
 }
 
+// A catalogue that cannot be written (a folder stands at its name) is a failure, not "adicionado!".
+TEST_F(CliCarteiras, ContatoQueNaoSeGravaSaiComErro) {
+    const std::string catalogo = pasta() + "/contatos.json";
+    std::filesystem::create_directories(catalogo);
+    auto s = Cli({"contato-salvar", "Ana", "02" + std::string(64, 'a')});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.out, "");
+    EXPECT_EQ(s.err, catalogo + ": " + std::strerror(EISDIR) + "\n");
+}
+
 // Runs every command at once, each in its own process, and returns their outcomes in order.
 std::vector<teste::Saida> CliJuntos(const std::vector<std::pair<std::vector<std::string>, std::string>>& chamadas) {
     std::vector<teste::Saida> saidas(chamadas.size());

@@ -111,6 +111,7 @@ TEST_F(Fluxos, SalvarNovaCarteiraChecaNaOrdem) {
              Caso{"abacate abacate", "abater", "senha1", "senha1", incorretas},
              Caso{"abacate", "abater", "12345", "12345", curta},      // 5 bytes
              Caso{"abacate", "abater", "", "", curta},
+             Caso{"abacate", "abater", "12345", "12346", curta},  // the length before the match
              Caso{"abacate", "abater", "senha1", "senha2", diferentes},
              Caso{"abacate", "abater", "senha1", "senha1 ", diferentes},  // nothing trimmed
              Caso{"abacate", "abater", " senha", "senha", diferentes},
@@ -223,6 +224,7 @@ TEST_F(Fluxos, AdicionarContatoAparaEChecaNomeETamanho) {
     };
     for (const Caso& c : {
              Caso{"  Ana Maria \t", " " + a + "\n", ""},
+             Caso{"\u00a0Bia\u3000", "\u2003" + a + "\u00a0", ""},  // pasted: Unicode white space
              Caso{"Zé", std::string(66, 'z'), ""},              // only the length is checked
              Caso{"Caio", std::string(65, 'a') + "é", ""},      // 66 characters, 67 bytes
              Caso{"   ", a, invalido},
@@ -236,7 +238,7 @@ TEST_F(Fluxos, AdicionarContatoAparaEChecaNomeETamanho) {
         EXPECT_EQ(r.erro.Mensagem(), c.mensagem) << c.nome << " / " << c.endereco;
     }
     EXPECT_EQ(wallet::ListarContatos(),
-              (std::vector<wallet::Contato>{{"Ana Maria", a}, {"Zé", std::string(66, 'z')},
+              (std::vector<wallet::Contato>{{"Ana Maria", a}, {"Bia", a}, {"Zé", std::string(66, 'z')},
                                             {"Caio", std::string(65, 'a') + "é"}}));
     auto troca = AdicionarContato("Ana Maria", std::string(66, 'b'));
     ASSERT_TRUE(troca.ok());

@@ -82,6 +82,7 @@ TEST_F(Envio, ChecaNaOrdemEPerguntaAoNoSoDepoisDoFormulario) {
         {kDestino + "0", "1", destinoInvalido, 0, false},
         {"", "", destinoInvalido, 0, false},  // the destination before the amount
         {kOrigem, "abc", proprio, 0, false},
+        {"\u00a0" + kOrigem + "\u3000", "abc", proprio, 0, false},  // Unicode white space trimmed too
         {kDestino, "0", quantia, 0, false},
         {kDestino, "-1", quantia, 0, false},
         {kDestino, "NaN", quantia, 0, false},
@@ -144,6 +145,12 @@ TEST_F(Envio, TextoDeConfirmacao) {
               "• Nonce da Conta: #7\n\n"
               "Deseja assinar digitalmente com ECDSA secp256k1 e transmitir agora?");
     EXPECT_EQ(MensagemEnvioTransmitido(7), "Transação (Nonce #7) transmitida e incluída na mempool da rede!");
+
+    // The amount as typed, not its zorvit: 0.000000025 ZVX is 3 zorvit but reads 0.00000002.
+    auto fina = RevisarEnvio(kOrigem, kDestino, "0.000000025");
+    ASSERT_TRUE(fina.ok()) << fina.erro.Mensagem();
+    EXPECT_EQ(fina.valor.valor, 3u);
+    EXPECT_THAT(TextoConfirmacao(fina.valor), ::testing::HasSubstr("\n• Quantia: 0.00000002 ZVX\n"));
 }
 
 TEST_F(Envio, TransmitirAssinaOsValoresRevisadosEEnvia) {

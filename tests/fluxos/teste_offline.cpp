@@ -51,6 +51,7 @@ TEST(Offline, ChecagensNaOrdemComSuasMensagens) {
         {{kOutro + "a", "1", "", "0"}, kErroDestinoOffline},
         {{kOutro.substr(0, 64) + "\xff\xfe", "1", "", "0"}, kErroDestinoOffline},  // 66 bytes, not UTF-8
         {{"  " + kOutro + "\t\n", "1", "", "0"}, ""},                                // trimmed
+        {{"\u00a0" + kOutro + "\u2003", "1", "", "0"}, ""},                          // Unicode white space too
         {{kProprio, "abc", "x", ""}, kErroDestinoProprioOffline},
         {{std::string(" ").append(kProprio).append(" "), "1", "", "0"}, kErroDestinoProprioOffline},
         {{maiusculas(kProprio), "1", "", "0"}, ""},  // compared byte for byte
@@ -88,6 +89,7 @@ TEST(Offline, ValoresLidosDoFormulario) {
         {"0.000000025", "0", "7", 3, 10000, 7},           // 2.5 zorvit rounds away from zero
         {"0.000000004", "-5", "1", 0, 10000, 1},          // worth no zorvit: still signed
         {"1", " 250 ", " 12 ", 100000000, 250, 12},
+        {"1", "\u00a0250\u3000", "\u200312\u00a0", 100000000, 250, 12},
         {"1", "abc", "1", 100000000, 10000, 1},
         {"1", "00", "1", 100000000, 10000, 1},
         {"1", "18446744073709551616", "1", 100000000, 10000, 1},
@@ -222,12 +224,13 @@ TEST_F(OfflineArquivo, FalhaDeEscritaDeixaOArquivoAnteriorInteiro) {
     EXPECT_EQ(teste::LerArquivo(pasta() / NomeArquivoOffline(kProprio, 9)), "anterior");
     EXPECT_EQ(nomes(pasta()).size(), 1u);  // no temporary file left behind
 
-    // A wallet folder that cannot exist: a file stands where it should be.
+    // A wallet folder that cannot exist: a file stands where it should be. The cause is the
+    // folder, not the file that could not be written in it.
     fs::remove_all(pasta());
     teste::EscreverArquivo(pasta(), "um arquivo");
     auto sem = SalvarTransacaoOffline("x", kProprio, 9);
-    EXPECT_EQ(sem.erro.Mensagem().rfind("Falha ao salvar arquivo: " + (pasta() / NomeArquivoOffline(kProprio, 9)).string(), 0), 0u)
-        << sem.erro.Mensagem();
+    EXPECT_EQ(sem.erro.Mensagem(), "Falha ao salvar arquivo: falha ao criar a pasta de carteiras: " + pasta().string() +
+                                       ": " + std::strerror(ENOTDIR));
 }
 
 }  // namespace

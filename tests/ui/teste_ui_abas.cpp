@@ -141,6 +141,9 @@ private slots:
         QVERIFY(i >= 0);
         QCOMPARE(textos.mid(i, 4), telemetria);
         QVERIFY(textos.indexOf("Saldo Disponível") < i);  // the balance card comes first
+        // The balance in coins is the big line under the title, the zorvit the small one below it.
+        const int saldo = textos.indexOf("Saldo Disponível");
+        QCOMPARE(textos.mid(saldo, 3), (QStringList{"Saldo Disponível", "7.0000 ZVX", "700000000 zorvit"}));
         QVERIFY(AcharBotao(v, "🔄  Atualizar Agora"));
     }
 

@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/ui/tarefas.h"
 #include "cliente/desktop/ui/theme.h"
@@ -140,6 +144,36 @@ private slots:
         QCOMPARE(LerEFecharDialogo(), std::make_pair(QStringLiteral("Salvo"), QStringLiteral("Contato 'Ana' adicionado!")));
         QVERIFY(nome->text().isEmpty() && endereco->text().isEmpty());
         QCOMPARE(wallet::ListarContatos(), (std::vector<wallet::Contato>{{"Ana", naoHex.toStdString()}}));
+    }
+
+    // A catalogue that cannot be written (a folder stands at its name): the error, the form kept.
+    void contatoQueNaoSeGravaMostraOErro() {
+        const std::string catalogo = wallet::ObterDiretorioCarteiras() + "/contatos.json";
+        std::filesystem::create_directories(catalogo);
+        VistaSolta v = MostrarVistaSolta(amb->janela(), ui::criarAbaConfig);
+        QLineEdit* nome = AcharEntrada(v.vista, "Nome do Contato");
+        QLineEdit* endereco = AcharEntrada(v.vista, "Endereço Hex (66 caracteres)");
+        nome->setText("Ana");
+        endereco->setText(QString(66, 'a'));
+        AcharBotao(v.vista, "Salvar no Catálogo")->click();
+        QCOMPARE(LerEFecharDialogo(),
+                 std::make_pair(QStringLiteral("Erro"), QString::fromStdString(catalogo + ": " + std::strerror(EISDIR))));
+        QCOMPARE(nome->text(), QStringLiteral("Ana"));
+        QCOMPARE(endereco->text(), QString(66, 'a'));
+    }
+
+    // A node address pasted with white space around it (a no-break space from a web page): the
+    // test asks the address itself, and the node becomes that address.
+    void noColadoComEspacosEmVolta() {
+        VistaSolta v = MostrarVistaSolta(amb->janela(), ui::criarAbaConfig);
+        NoDeTeste outro;
+        network::SetNodeURL(no->url());
+        EntradaNo(v.vista)->setText(QStringLiteral("\u00a0") + QString::fromStdString(outro.url()) +
+                                    QStringLiteral("\u00a0\u3000"));
+        AcharBotao(v.vista, "Testar e Salvar RPC")->click();
+        QTRY_VERIFY(Latencia(v.vista)->text().startsWith(QStringLiteral("🟢 Conectado com sucesso! Latência: ")));
+        QCOMPARE(network::GetNodeURL(), outro.url());
+        QCOMPARE(outro.Contar("/info"), 1);
     }
 
     void bloquearVoltaAoLoginSemTarefaNemChave() {

@@ -41,6 +41,8 @@ class TesteDashboard : public QObject {
     std::unique_ptr<AmbienteUi> amb;
 
 private slots:
+    // The program's own pause between polls, before any test sets its own.
+    void initTestCase() { QCOMPARE(IntervaloStatus(), std::chrono::milliseconds(3000)); }
     void init() {
         amb = std::make_unique<AmbienteUi>();
         DefinirIntervaloStatus(std::chrono::milliseconds(3000));
@@ -167,16 +169,24 @@ private slots:
         QTest::addColumn<QString>("subunidades");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("rede");
+        QTest::addColumn<qulonglong>("zorvit");
+        QTest::addColumn<double>("kuvra");
         const QString antes = QStringLiteral("Bloco: #1  •  Tick: 1  •  Hash: h");
+        const qulonglong z = 123456789;
+        const double k = 1.23456789;
         QTest::newRow("hash de 16") << true << true << "0123456789abcdef" << "1.2346 ZVX" << "123456789 zorvit"
-                                    << "🟢 Online | Bloco #77" << "Bloco: #77  •  Tick: 9001  •  Hash: 0123456789abcdef";
+                                    << "🟢 Online | Bloco #77" << "Bloco: #77  •  Tick: 9001  •  Hash: 0123456789abcdef" << z << k;
         QTest::newRow("hash de 17") << true << true << "0123456789abcdefX" << "1.2346 ZVX" << "123456789 zorvit"
-                                    << "🟢 Online | Bloco #77" << "Bloco: #77  •  Tick: 9001  •  Hash: 0123456789abcdef...";
+                                    << "🟢 Online | Bloco #77" << "Bloco: #77  •  Tick: 9001  •  Hash: 0123456789abcdef..." << z << k;
         QTest::newRow("conta falha, rede responde") << false << true << "aa" << "Offline" << "5 zorvit" << "🟢 Online | Bloco #77"
-                                                    << "Bloco: #77  •  Tick: 9001  •  Hash: aa";
+                                                    << "Bloco: #77  •  Tick: 9001  •  Hash: aa" << z << k;
         QTest::newRow("rede falha") << true << false << "aa" << "1.2346 ZVX" << "123456789 zorvit" << "🔴 Nó Inacessível"
-                                    << antes;
-        QTest::newRow("ambas falham") << false << false << "aa" << "Offline" << "5 zorvit" << "🔴 Nó Inacessível" << antes;
+                                    << antes << z << k;
+        QTest::newRow("ambas falham") << false << false << "aa" << "Offline" << "5 zorvit" << "🔴 Nó Inacessível" << antes << z << k;
+        // Each text shows the node's own figure, not one computed from the other.
+        QTest::newRow("saldo e saldo_kuvra discordam") << true << true << "aa" << "7.0000 ZVX" << "123456789 zorvit"
+                                                       << "🟢 Online | Bloco #77" << "Bloco: #77  •  Tick: 9001  •  Hash: aa"
+                                                       << z << 7.0;
     }
     // Starting from an earlier successful poll, so texts a failure must keep are visible.
     void aplicarStatusEscreveOsTextos() {
@@ -187,11 +197,13 @@ private slots:
         QFETCH(QString, subunidades);
         QFETCH(QString, status);
         QFETCH(QString, rede);
+        QFETCH(qulonglong, zorvit);
+        QFETCH(double, kuvra);
         zorvan::network::SetNodeURL(UrlSemServidor());
         ExibirDashboard(amb->janela(), ChaveDeTeste(), "c.dat");
         auto e = EstadoDoDashboard(amb->janela());
         aplicarStatus(*e, {true, 5, 0.00000005, true, "1", "h", 1});
-        aplicarStatus(*e, {contaOk, 123456789, 1.23456789, redeOk, "9001", hash.toStdString(), 77});
+        aplicarStatus(*e, {contaOk, zorvit, kuvra, redeOk, "9001", hash.toStdString(), 77});
         QCOMPARE(e->saldoTexto.Get(), saldo);
         QCOMPARE(e->subunidadesTexto.Get(), subunidades);
         QCOMPARE(e->statusTexto.Get(), status);

@@ -223,6 +223,24 @@ private slots:
         QVERIFY(!senha);
     }
 
+    // A wallet whose folder and file name are not UTF-8 (Latin-1 "é", a stray byte) is listed and
+    // opens: the listed bytes reach the file, whatever the box can show of them.
+    void loginAbreCarteiraDeNomeQueNaoEhUtf8() {
+        amb->pasta().definirAmbiente("XDG_CONFIG_HOME", (amb->pasta().caminho() / "configura\xe7\xe3o").string());
+        const std::string mnemonic = NovoMnemonic();
+        QVERIFY(wallet::SalvarCarteira("carteira_\xff.dat", mnemonic, "certa123").ok());
+        const std::string listada = wallet::ListarCarteiras().front();
+        QVERIFY(listada.ends_with("o/kuvra_wallet/carteira_\xff.dat"));
+        ExibirTelaLogin(amb->janela());
+        QCOMPARE(amb->conteudo()->findChild<QComboBox*>()->currentText(), Q(listada));
+        Digitar(AcharEntrada(amb->conteudo(), kSenhaLogin), "certa123");
+        QCOMPARE(ClicarEErro(amb->conteudo(), kUnlock), QString());
+        auto e = EstadoDoDashboard(amb->janela());
+        QVERIFY(e);
+        QCOMPARE(e->arquivoCarteira, listada);
+        QCOMPARE(e->endereco, wallet::ObterEnderecoHexString(wallet::MnemonicParaChavePrivada(mnemonic).valor));
+    }
+
     void loginAlternaTemaEReconstroi() {
         QVERIFY(wallet::SalvarCarteira("carteira_02aaaa.dat", NovoMnemonic(), "certa123").ok());
         QVERIFY(wallet::SalvarCarteira("carteira_03bbbb.dat", NovoMnemonic(), "outra123").ok());

@@ -1,6 +1,9 @@
 // The validator view's wiring: the first refresh in the background, the button's on the GUI
 // thread, the lines and the list from one refresh, and a result for a view that is gone.
+#include <QGuiApplication>
 #include <QTest>
+
+#include <atomic>
 
 #include "cliente/desktop/network/api_cliente.h"
 #include "ui/suporte_ui.h"
@@ -105,6 +108,27 @@ private slots:
         QCOMPARE(lider->text(), QStringLiteral("Próximo Bloco: #43  •  Líder do Slot: 02aa"));  // a failure keeps it
         AcharBotao(v.vista, "🔄 Atualizar Métricas Agora")->click();
         QCOMPARE(Linhas(v.vista).size(), 1);
+    }
+
+    // The button's requests run on the GUI thread under the wait cursor, which goes away after.
+    void botaoMostraOCursorDeEspera() {
+        network::SetNodeURL(UrlSemServidor());
+        VistaSolta v = MostrarVistaSolta(amb->janela(), ui::CriarAbaValidador);
+        QTRY_COMPARE(Linhas(v.vista), (QList<std::pair<QString, bool>>{{kSemValidadores, false}}));  // first refresh done
+        std::atomic<int> comCursor{0}, pedidos{0};
+        NoFalso falso;
+        falso.responder([&](const httplib::Request&, httplib::Response& res) {
+            ++pedidos;
+            // The GUI thread is blocked in this very request, so reading its cursor is safe.
+            const QCursor* c = QGuiApplication::overrideCursor();
+            if (c && c->shape() == Qt::WaitCursor) ++comCursor;
+            res.status = 503;
+        });
+        network::SetNodeURL(falso.url());
+        AcharBotao(v.vista, "🔄 Atualizar Métricas Agora")->click();
+        QCOMPARE(pedidos.load(), 3);
+        QCOMPARE(comCursor.load(), 3);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
     // The first refresh's answer for a view already gone is dropped.

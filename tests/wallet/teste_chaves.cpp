@@ -246,6 +246,26 @@ TEST(Normalizacao, EspacosUnicodeEMinusculas) {
     }
 }
 
+// What the forms trim: the same white space as the mnemonic's, only around the text; what is
+// inside, and what is not White_Space, stays byte for byte.
+TEST(Normalizacao, ApararEspacosSoEmVolta) {
+    struct Caso {
+        std::string entrada, esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"", ""},
+        {" \t\r\n\v\f\u00a0\u3000", ""},
+        {"02ab\u00a0", "02ab"},                            // pasted from a web page
+        {"\u2003\u0085 Ana Maria\u202f\u2028", "Ana Maria"},  // inner blank kept
+        {"a\u00a0b", "a\u00a0b"},
+        {"\u200bx\u200b", "\u200bx\u200b"},  // zero-width space is not white space
+        {"\xff \xfe", "\xff \xfe"},          // bytes that are not UTF-8 are text
+        {" \xc3", "\xc3"},                    // truncated sequence at the end
+        {"\u00a0É\u00a0", "É"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(ApararEspacos(c.entrada), c.esperado) << "[" << c.entrada << "]";
+}
+
 TEST(Assinatura, DeterministicaLowSEDoPayloadVazio) {
     const ChavePrivada chave = chaveDe(kMnemonicZero);
     std::vector<std::string> payloads = {std::string(), payloadZero(), std::string(100000, 'z'),

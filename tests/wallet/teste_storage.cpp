@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <regex>
 
 #include <gmock/gmock.h>
@@ -494,6 +495,58 @@ TEST_F(Storage, FonteAleatoriaQueFalha) {
     EXPECT_FALSE(fs::exists(pastaCarteiras() / "carteira_r.dat"));
 }
 
+// A wallet folder that cannot be made is what the saves report, naming the folder and the
+// system's reason, not the lock file that is then missing in it.
+TEST_F(Storage, PastaQueNaoSePodeCriarEhOErroDosSalvamentos) {
+    const fs::path config = tmp.caminho() / "config";
+    struct Caso {
+        const char* nome;
+        std::function<void()> preparar;
+        fs::path falhou;
+        int motivo;
+    };
+    std::vector<Caso> casos = {
+        {"arquivo no lugar da pasta de configuracao", [&] { EscreverArquivo(config, "x"); }, pastaCarteiras(), ENOTDIR},
+        {"arquivo no lugar da pasta de carteiras",
+         [&] {
+             fs::create_directories(config);
+             EscreverArquivo(pastaCarteiras(), "x");
+         },
+         pastaCarteiras(), ENOTDIR},
+        {"pai que falta sob um arquivo",
+         [&] {
+             EscreverArquivo(tmp.caminho() / "f", "x");
+             tmp.definirAmbiente("XDG_CONFIG_HOME", (tmp.caminho() / "f" / "cfg").string());
+         },
+         tmp.caminho() / "f" / "cfg", ENOTDIR},
+    };
+    if (::geteuid() != 0)  // the owner of a read-only folder cannot write in it (root can)
+        casos.push_back({"pasta de configuracao so de leitura",
+                         [&] {
+                             fs::create_directories(config);
+                             fs::permissions(config, fs::perms::owner_read | fs::perms::owner_exec);
+                         },
+                         pastaCarteiras(), EACCES});
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.preparar();
+        const std::string esperado =
+            "falha ao criar a pasta de carteiras: " + c.falhou.string() + ": " + std::strerror(c.motivo);
+        EXPECT_EQ(SalvarCarteira("carteira_z.dat", kMnemonic, "senha123").Mensagem(), esperado);
+        EXPECT_EQ(SalvarContato("Ana", "e1").Mensagem(), esperado);
+        EXPECT_EQ(CriarDiretorioCarteiras().erro.Mensagem(), esperado);
+        if (fs::exists(config)) fs::permissions(config, fs::perms::owner_all);
+        fs::remove_all(config);
+        fs::remove_all(tmp.caminho() / "f");
+        tmp.definirAmbiente("XDG_CONFIG_HOME", config.string());
+    }
+    // A folder that can be made is made, and is no error.
+    auto criada = CriarDiretorioCarteiras();
+    EXPECT_EQ(criada.valor, pastaCarteiras().string());
+    EXPECT_TRUE(criada.ok()) << criada.erro.Mensagem();
+    EXPECT_TRUE(fs::is_directory(pastaCarteiras()));
+}
+
 TEST_F(Storage, ErroDeEscritaVoltaComoEstaNaSalvarCarteira) {
     EscreverArquivo("um_arquivo", "x");  // a file where a folder is needed: fails even as root
     const std::string ref = (tmp.caminho() / "um_arquivo" / "carteira_w.dat").string();
@@ -589,6 +642,18 @@ TEST_F(Storage, CatalogoIlegivelEhSeparadoIntactoAntesDeSalvar) {
     EscreverArquivo(arquivo, "{quebrado 2");
     ASSERT_FALSE(SalvarContato("Caio", kEndB));
     EXPECT_EQ(nomesEm(pastaCarteiras()).size(), 3u);
+}
+
+// A folder where the catalogue should be is not an unreadable catalogue: it is left where it is,
+// with what it holds, and the save fails with the reason.
+TEST_F(Storage, PastaNoLugarDoCatalogoFazOSalvarFalhar) {
+    const fs::path arquivo = pastaCarteiras() / "contatos.json";
+    fs::create_directories(arquivo);
+    EscreverArquivo(arquivo / "dentro.txt", "dado");
+    EXPECT_EQ(SalvarContato("Ana", kEndA).Mensagem(), arquivo.string() + ": " + std::strerror(EISDIR));
+    EXPECT_EQ(LerArquivo(arquivo / "dentro.txt"), "dado");
+    EXPECT_EQ(nomesEm(pastaCarteiras()), std::vector<std::string>{"contatos.json"});  // nothing set aside
+    EXPECT_TRUE(ListarContatos().empty());
 }
 
 TEST_F(Storage, ErroDeEscritaDoCatalogoVoltaComoEsta) {

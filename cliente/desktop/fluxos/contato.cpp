@@ -1,6 +1,6 @@
 #include "cliente/desktop/fluxos/contato.h"
 
-#include "core/base/texto.h"
+#include "cliente/desktop/wallet/chaves.h"
 
 namespace zorvan::fluxos {
 namespace {
@@ -15,7 +15,7 @@ std::size_t caracteres(std::string_view s) {
 }  // namespace
 
 Resultado<wallet::Contato> AdicionarContato(std::string_view nome, std::string_view endereco) {
-    wallet::Contato c{std::string(Aparar(nome)), std::string(Aparar(endereco))};
+    wallet::Contato c{std::string(wallet::ApararEspacos(nome)), std::string(wallet::ApararEspacos(endereco))};
     if (c.Nome.empty() || caracteres(c.Endereco) != 66) return {{}, Erro(std::string(kContatoInvalido))};
     if (Erro e = wallet::SalvarContato(c.Nome, c.Endereco)) return {{}, e};
     return {std::move(c), {}};

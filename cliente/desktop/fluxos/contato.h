@@ -9,7 +9,7 @@ namespace zorvan::fluxos {
 
 inline constexpr std::string_view kContatoInvalido = "Digite um nome e uma chave pública de 66 caracteres hex";
 
-// Trims the ASCII white space around both texts; refuses an empty name or an address that is
+// Trims the white space around both texts (ApararEspacos); refuses an empty name or an address that is
 // not exactly 66 characters (UTF-8 code points; only the length is checked) with
 // kContatoInvalido; otherwise saves it with SalvarContato (a contact of the same name gets the
 // new address) and returns the contact as saved. SalvarContato's error is returned unchanged.

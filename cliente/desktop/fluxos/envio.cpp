@@ -6,7 +6,6 @@
 
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/wallet/transferencia.h"
-#include "core/base/texto.h"
 #include "core/bloco/quantia.h"
 
 namespace zorvan::fluxos {
@@ -14,7 +13,7 @@ namespace zorvan::fluxos {
 Resultado<EnvioRevisado> RevisarEnvio(std::string_view origem, std::string_view destino, std::string_view quantia) {
     EnvioRevisado e;
     e.origem = std::string(origem);
-    e.destino = std::string(Aparar(destino));
+    e.destino = std::string(wallet::ApararEspacos(destino));
     if (e.destino.size() != 66) return {{}, Erro(std::string(kDestinoInvalido))};
     if (e.destino == e.origem) return {{}, Erro(std::string(kDestinoProprio))};
     const auto lida = bloco::LerQuantia(quantia);

@@ -38,7 +38,7 @@ struct EnvioRevisado {
 
 // Reviews a payment from the wallet `origem` to the typed `destino` of the typed `quantia` (ZVX).
 // Stops at the first failure, in this order; nothing reaches the node before step 4:
-//   1. destination, ASCII white space trimmed, not 66 bytes long    -> kDestinoInvalido
+//   1. destination, white space trimmed (ApararEspacos), not 66 bytes -> kDestinoInvalido
 //      (only the length is checked);
 //   2. destination equal to `origem`, byte for byte                  -> kDestinoProprio;
 //   3. amount not accepted by bloco::LerQuantia (a finite decimal number above zero, nothing

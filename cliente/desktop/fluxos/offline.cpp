@@ -11,7 +11,6 @@
 #include "cliente/desktop/wallet/storage.h"
 #include "core/base/codec.h"
 #include "core/base/sha256.h"
-#include "core/base/texto.h"
 #include "core/bloco/quantia.h"
 
 namespace zorvan::codec {
@@ -55,13 +54,13 @@ Resultado<DocumentoOffline> AssinarOffline(const wallet::ChavePrivada& chave, co
                                            std::int64_t agora) {
     const std::string endereco = wallet::ObterEnderecoHexString(chave);
 
-    const std::string destino(Aparar(formulario.destino));
+    const std::string destino(wallet::ApararEspacos(formulario.destino));
     if (destino.size() != 66 || !utf8Valido(destino)) return {{}, Erro(kErroDestinoOffline)};
     if (destino == endereco) return {{}, Erro(kErroDestinoProprioOffline)};
     const auto quantia = bloco::LerQuantia(formulario.quantia);
     if (quantia.erro) return {{}, quantia.erro};
-    const auto taxa = lerSemSinal(Aparar(formulario.taxa));
-    const auto nonce = lerSemSinal(Aparar(formulario.nonce));
+    const auto taxa = lerSemSinal(wallet::ApararEspacos(formulario.taxa));
+    const auto nonce = lerSemSinal(wallet::ApararEspacos(formulario.nonce));
     if (!nonce) return {{}, Erro(kErroNonceOffline)};
 
     DocumentoOffline d;
@@ -85,6 +84,8 @@ std::string NomeArquivoOffline(std::string_view endereco, std::int64_t agora) {
 }
 
 Resultado<std::string> SalvarTransacaoOffline(std::string_view texto, std::string_view endereco, std::int64_t agora) {
+    if (auto pasta = wallet::CriarDiretorioCarteiras(); pasta.erro)
+        return {{}, Erro::Envolvendo("Falha ao salvar arquivo: ", pasta.erro)};
     std::string caminho = wallet::CaminhoNaPastaCarteiras(NomeArquivoOffline(endereco, agora));
     if (Erro e = wallet::arquivos::EscreverArquivoAtomico(caminho, texto, kModoArquivoOffline))
         return {{}, Erro::Envolvendo("Falha ao salvar arquivo: ", e)};

@@ -47,8 +47,8 @@ struct DocumentoOffline {
     std::string texto;    // the JSON document: two-space indentation, no final line break
 };
 
-// Checks the form in order, stopping at the first failure: destination (ASCII blanks around it
-// removed) of exactly 66 bytes; not the own address (exact bytes); the amount (the shared
+// Checks the form in order, stopping at the first failure: destination (white space around it
+// removed, ApararEspacos) of exactly 66 bytes; not the own address (exact bytes); the amount (the shared
 // conversion); the fee (digits only after trimming, else the default; never fails); the nonce
 // (digits only after trimming, 0 allowed). Then signs the payload with the key, hashes it and
 // writes the document with `agora` as "gerado_em".
@@ -64,7 +64,7 @@ std::string NomeArquivoOffline(std::string_view endereco, std::int64_t agora);
 // Writes the document's text as the whole file NomeArquivoOffline(endereco, agora) in the wallet
 // folder, atomically (the whole text or the previous file, never a torn one), mode 0644; a file
 // of that name is replaced. Returns the file's path.
-// Error: "Falha ao salvar arquivo: %v" with the writer's message.
+// Error: "Falha ao salvar arquivo: %v" with the writer's message (or CriarDiretorioCarteiras's).
 [[nodiscard]] Resultado<std::string> SalvarTransacaoOffline(std::string_view texto, std::string_view endereco,
                                                             std::int64_t agora);
 

@@ -42,11 +42,11 @@ QWidget* criarAbaConfig(const Estado& estado) {
     // switches only on success, to the entry's text when the answer arrives. An answer for a
     // view that was left is dropped.
     auto testar = [no, latencia] {
-        const std::string url = no->text().toStdString();
+        const std::string url = fluxos::EnderecoDoNo(no->text().toStdString());
         ExecutarEmSegundoPlano(
             latencia, [url] { return network::TestarConexao(url); },
             [no, latencia](Resultado<std::chrono::nanoseconds> r) {
-                if (r.ok()) network::SetNodeURL(no->text().toStdString());
+                if (r.ok()) network::SetNodeURL(fluxos::EnderecoDoNo(no->text().toStdString()));
                 latencia->setText(Q(fluxos::TextoTesteConexao(r)));
             });
     };

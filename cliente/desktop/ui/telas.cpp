@@ -64,7 +64,9 @@ void ExibirTelaLogin(QMainWindow* janela) {
     carteiras->setPlaceholderText(QStringLiteral("(Select one)"));
     carteiras->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     carteiras->setMinimumContentsLength(24);
-    for (const auto& ref : wallet::ListarCarteiras()) carteiras->addItem(Q(ref));
+    // The entry's bytes go with it, for they are what opens the file: a name or folder that is
+    // not UTF-8 does not survive a trip through the shown text.
+    for (const auto& ref : wallet::ListarCarteiras()) carteiras->addItem(Q(ref), QByteArray::fromStdString(ref));
     // A long path is cut off by the box; the pointer shows it whole.
     QObject::connect(carteiras, &QComboBox::currentTextChanged, carteiras, &QWidget::setToolTip);
     carteiras->setCurrentIndex(carteiras->count() > 0 ? 0 : -1);
@@ -78,7 +80,8 @@ void ExibirTelaLogin(QMainWindow* janela) {
 
     QPointer<QMainWindow> jan(janela);
     auto* desbloquear = Botao(QStringLiteral("🔓  Desbloquear Carteira"), Importancia::Alta, [jan, carteiras, senha] {
-        const std::string referencia = carteiras->currentIndex() >= 0 ? carteiras->currentText().toStdString() : "";
+        const std::string referencia =
+            carteiras->currentIndex() >= 0 ? carteiras->currentData().toByteArray().toStdString() : "";
         Resultado<wallet::ChavePrivada> chave;
         {
             CursorEspera espera;

@@ -165,6 +165,20 @@ TextoSecreto NormalizarMnemonic(std::string_view texto) {
     return saida;
 }
 
+std::string_view ApararEspacos(std::string_view texto) {
+    std::size_t inicio = texto.size(), fim = 0;
+    for (std::size_t i = 0; i < texto.size();) {
+        std::int32_t c;
+        const std::size_t prox = ProximoCodigoUtf8(texto, i, c);
+        if (!EhEspacoUnicode(c)) {
+            if (inicio == texto.size()) inicio = i;
+            fim = prox;
+        }
+        i = prox;
+    }
+    return inicio < fim ? texto.substr(inicio, fim - inicio) : std::string_view{};
+}
+
 bool EnderecoValido(std::string_view endereco) {
     secp256k1_pubkey chave;
     return lerEndereco(endereco, chave);

@@ -39,6 +39,11 @@ std::string AssinarTransacao(const ChavePrivada& chave, std::string_view payload
 // Trims Unicode White_Space, lower-cases (simple mapping) and joins the words with one space.
 TextoSecreto NormalizarMnemonic(std::string_view texto);
 
+// The text without the Unicode White_Space around it (the set NormalizarMnemonic trims: blanks,
+// tabs, line breaks, no-break space, ideographic space...), so that what is pasted from a web
+// page or a chat reads as typed. Bytes that are not UTF-8 count as text. A view into `texto`.
+std::string_view ApararEspacos(std::string_view texto);
+
 // True when the text is 66 hex characters that parse as a compressed secp256k1 public key.
 bool EnderecoValido(std::string_view endereco);
 

@@ -56,15 +56,30 @@ std::string juntar(const std::string& pasta, std::string_view nome) {
     return pasta + "/" + std::string(nome);
 }
 
-// mkdir -p, each folder it creates owner-only; failures are left for the later write to report.
-void criarPastas(const std::string& caminho) {
+// mkdir -p, each folder it creates owner-only. An error only when the folder is not there
+// afterwards: "<the folder that could not be made>: <the system's reason>".
+Erro criarPastas(const std::string& caminho) {
+    int motivo = 0;
+    std::string falhou;
     for (std::size_t pos = 1; pos <= caminho.size(); ++pos) {
         if (pos != caminho.size() && caminho[pos] != '/') continue;
         std::string prefixo = caminho.substr(0, pos);
         if (prefixo.empty() || prefixo.back() == '/') continue;
         // umask may have cleared owner bits; the folder is new and empty, so set them exactly.
-        if (::mkdir(prefixo.c_str(), kModoPasta) == 0) ::chmod(prefixo.c_str(), kModoPasta);
+        if (::mkdir(prefixo.c_str(), kModoPasta) == 0) {
+            ::chmod(prefixo.c_str(), kModoPasta);
+        } else if (errno != EEXIST && motivo == 0) {
+            motivo = errno;
+            falhou = prefixo;
+        }
     }
+    struct stat st {};
+    if (::stat(caminho.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+    if (motivo == 0) {  // every name existed: something that is not a folder stands at the last one
+        motivo = ENOTDIR;
+        falhou = caminho;
+    }
+    return Erro(falhou + ": " + std::generic_category().message(motivo));
 }
 
 // The user's configuration folder, or empty when it cannot be determined.
@@ -264,6 +279,8 @@ FonteAleatoria DefinirFonteAleatoria(FonteAleatoria f) {
 namespace {
 
 Resultado<arquivos::Trava> travarPasta() {
+    // A folder that cannot be made is the cause to report, not the lock file missing in it.
+    if (auto pasta = CriarDiretorioCarteiras(); pasta.erro) return {{}, pasta.erro};
     auto trava = arquivos::Travar(interno::caminhoTrava());
     if (trava.erro) return {{}, Erro::Envolvendo("falha ao travar a pasta de carteiras: ", trava.erro)};
     return trava;
@@ -273,13 +290,30 @@ Resultado<arquivos::Trava> travarPasta() {
 
 // ---- wallet folder and listing --------------------------------------------------------------
 
-std::string ObterDiretorioCarteiras() {
+namespace {
+
+// The wallet folder's path, made when missing; why it could not be made goes to `erro`.
+std::string pastaCarteiras(Erro& erro) {
     std::string base = pastaConfiguracao();
     if (base.empty()) base = variavel("FILESDIR");
     if (base.empty()) return ".";  // the working folder: nothing to create
     std::string pasta = juntar(base, kPastaCarteiras);
-    criarPastas(pasta);
+    if (Erro e = criarPastas(pasta)) erro = Erro::Envolvendo("falha ao criar a pasta de carteiras: ", e);
     return pasta;
+}
+
+}  // namespace
+
+std::string ObterDiretorioCarteiras() {
+    Erro ignorado;  // reported by the write that needs the folder
+    return pastaCarteiras(ignorado);
+}
+
+Resultado<std::string> CriarDiretorioCarteiras() {
+    Erro erro;
+    std::string pasta = pastaCarteiras(erro);
+    if (erro) return {{}, erro};
+    return {std::move(pasta), {}};
 }
 
 std::string CaminhoNaPastaCarteiras(std::string_view nome) { return juntar(ObterDiretorioCarteiras(), nome); }
@@ -410,20 +444,27 @@ Resultado<TextoSecreto> CarregarCarteira(std::string_view referencia, std::strin
 
 namespace {
 
-enum class Catalogo { Ausente, Lido, Ilegivel };
+// Pasta: a folder stands at the catalogue's name. It is no catalogue to set aside (it may hold
+// anything), so a save must fail there rather than move it.
+enum class Catalogo { Ausente, Lido, Ilegivel, Pasta };
 
 struct LeituraCatalogo {
     std::vector<Contato> contatos;
     Catalogo situacao = Catalogo::Ausente;
+    Erro erro;  // why it could not be read
 };
 
 LeituraCatalogo lerCatalogo(const std::string& caminho) {
     if (!existe(caminho)) return {};
     auto lido = arquivos::LerArquivo(caminho);
-    if (lido.erro) return {{}, existe(caminho) ? Catalogo::Ilegivel : Catalogo::Ausente};
+    if (lido.erro) {
+        struct stat st {};
+        if (::stat(caminho.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {{}, Catalogo::Pasta, lido.erro};
+        return {{}, existe(caminho) ? Catalogo::Ilegivel : Catalogo::Ausente, lido.erro};
+    }
     auto lista = codec::Decodificar<std::vector<Contato>>(lido.valor);
-    if (lista.erro) return {{}, Catalogo::Ilegivel};
-    return {std::move(lista.valor), Catalogo::Lido};
+    if (lista.erro) return {{}, Catalogo::Ilegivel, lista.erro};
+    return {std::move(lista.valor), Catalogo::Lido, {}};
 }
 
 }  // namespace
@@ -436,6 +477,7 @@ Erro SalvarContato(std::string_view nome, std::string_view endereco) {
     auto trava = travarPasta();
     if (trava.erro) return trava.erro;
     auto leitura = lerCatalogo(caminho);
+    if (leitura.situacao == Catalogo::Pasta) return leitura.erro;
     // A catalogue we cannot read is the user's data all the same: it is set aside untouched
     // before the new list takes its place.
     if (leitura.situacao == Catalogo::Ilegivel) {

@@ -17,6 +17,11 @@ namespace zorvan::wallet {
 // else ".". The configuration folder is $XDG_CONFIG_HOME, else $HOME/.config.
 std::string ObterDiretorioCarteiras();
 
+// ObterDiretorioCarteiras for a caller about to write there: an error when the folder is not
+// there and cannot be created: "falha ao criar a pasta de carteiras: <folder>: <the system's
+// reason>" (the folder whose creation failed: the wallet folder or a missing parent).
+[[nodiscard]] Resultado<std::string> CriarDiretorioCarteiras();
+
 // The path of the file `nome` in the wallet folder (the bare name when that folder is ".").
 std::string CaminhoNaPastaCarteiras(std::string_view nome);
 
@@ -31,9 +36,9 @@ std::vector<std::string> ListarCarteiras();
 // replaced. The copy and the replacement hold the wallet folder's lock. Checks neither the
 // mnemonic nor the password.
 // Errors: "falha ao gerar salt seguro: %v", "falha na derivacao scrypt: %v",
-// "falha ao guardar copia da carteira existente: %v", "falha ao travar a pasta de carteiras: %v",
-// or the cause's own (random source for the
-// nonce, the file write).
+// "falha ao guardar copia da carteira existente: %v", "falha ao criar a pasta de carteiras: %v",
+// "falha ao travar a pasta de carteiras: %v", or the cause's own (random source for the nonce,
+// the file write).
 [[nodiscard]] Erro SalvarCarteira(std::string_view referencia, std::string_view mnemonic, std::string_view senha);
 
 // Opens a wallet file (version 2 or legacy) and returns the mnemonic it holds (or, for a
@@ -57,10 +62,11 @@ std::vector<Contato> ListarContatos();
 // Adds the contact, or replaces the address of the first contact with the same name (exact
 // bytes), and rewrites the whole catalogue atomically, mode 0600. A catalogue that exists but
 // cannot be read or parsed is first renamed, unchanged, to "contatos.json.ilegivel-<seconds>";
-// if that fails nothing is written. The whole read-change-write holds the wallet folder's lock.
-// Checks neither argument.
-// Errors: "falha ao travar a pasta de carteiras: %v", "falha ao separar o catalogo ilegivel: %v",
-// or the write's own.
+// if that fails nothing is written. A folder standing at the catalogue's name is left alone and
+// the save fails with "<path>: Is a directory". The whole read-change-write holds the wallet
+// folder's lock. Checks neither argument.
+// Errors: "falha ao criar a pasta de carteiras: %v", "falha ao travar a pasta de carteiras: %v",
+// "falha ao separar o catalogo ilegivel: %v", "<path>: Is a directory", or the write's own.
 [[nodiscard]] Erro SalvarContato(std::string_view nome, std::string_view endereco);
 
 // A version 2 wallet file: the scrypt parameters and salt, and the AES-256-GCM nonce and

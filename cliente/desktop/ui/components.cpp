@@ -313,9 +313,7 @@ QWidget* CriarSidebar(const std::vector<ItemSidebar>& itens, const std::string& 
     auto* hm = Linha(marca);
     hm->addWidget(CriarLogoZorvan(36));
     auto* nomes = new QWidget;
-    auto* vn = new QVBoxLayout(nomes);
-    vn->setContentsMargins(0, 0, 0, 0);
-    vn->setSpacing(0);
+    auto* vn = Coluna(nomes);
     vn->addWidget(RotuloNegrito(QStringLiteral("Zorvan")));
     vn->addWidget(Rotulo(QStringLiteral("Wallet v1.0"), {.italico = true}));
     hm->addWidget(nomes, 1);
@@ -323,9 +321,7 @@ QWidget* CriarSidebar(const std::vector<ItemSidebar>& itens, const std::string& 
     v->addWidget(Separador());
 
     auto* botoes = new QWidget;
-    auto* vb = new QVBoxLayout(botoes);
-    vb->setContentsMargins(0, 0, 0, 0);
-    vb->setSpacing(Padding() / 2);
+    auto* vb = Coluna(botoes);
     auto selecionar = std::make_shared<std::function<void(const std::string&)>>(std::move(aoSelecionar));
     for (const auto& item : itens) {
         auto* b = Botao(Q(item.Icone + "  " + item.Label), item.ID == ativo ? Importancia::Alta : Importancia::Normal,
@@ -340,8 +336,7 @@ QWidget* CriarSidebar(const std::vector<ItemSidebar>& itens, const std::string& 
     v->addWidget(Separador());
 
     auto* rodape = new QWidget;
-    auto* vr = new QVBoxLayout(rodape);
-    vr->setContentsMargins(0, 0, 0, 0);
+    auto* vr = Coluna(rodape);
     QPushButton* tema =
         Botao(TemaClaro() ? QStringLiteral("🌙  Modo Noturno") : QStringLiteral("☀️  Modo Claro"), std::move(aoTema));
     tema->setObjectName(QStringLiteral("alternarTema"));  // one control under both captions

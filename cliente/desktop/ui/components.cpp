@@ -12,7 +12,10 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "cliente/desktop/ui/dialogos.h"
@@ -147,6 +150,33 @@ Importancia ImportanciaDe(const QPushButton* botao) {
     if (v == QLatin1String("alta")) return Importancia::Alta;
     if (v == QLatin1String("perigo")) return Importancia::Perigo;
     return Importancia::Normal;
+}
+
+QString SelecaoElidida::TextoCabendo(const QStyleOptionComboBox& opcao) const {
+    const QRect campo = style()->subControlRect(QStyle::CC_ComboBox, &opcao, QStyle::SC_ComboBoxEditField, this);
+    // The label is drawn one pixel inside the field on each side.
+    return fontMetrics().elidedText(opcao.currentText, Qt::ElideMiddle, std::max(0, campo.width() - 2));
+}
+
+QString SelecaoElidida::TextoExibido() const {
+    QStyleOptionComboBox opcao;
+    initStyleOption(&opcao);
+    if (currentIndex() < 0) opcao.currentText = placeholderText();
+    return TextoCabendo(opcao);
+}
+
+void SelecaoElidida::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    p.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox opcao;
+    initStyleOption(&opcao);
+    p.drawComplexControl(QStyle::CC_ComboBox, opcao);
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+        opcao.palette.setBrush(QPalette::ButtonText, opcao.palette.placeholderText());
+        opcao.currentText = placeholderText();
+    }
+    opcao.currentText = TextoCabendo(opcao);
+    p.drawControl(QStyle::CE_ComboBoxLabel, opcao);
 }
 
 // ---- containers -----------------------------------------------------------------------------

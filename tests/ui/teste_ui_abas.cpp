@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
+#include <QThread>
 
 #include <fmt/format.h>
 
@@ -11,6 +12,7 @@
 #include <mutex>
 
 #include "cliente/desktop/ui/dashboard.h"
+#include "cliente/desktop/ui/telas.h"
 #include "cliente/desktop/ui/theme.h"
 #include "ui/suporte_ui.h"
 
@@ -202,6 +204,38 @@ private slots:
         e->Navegar("dashboard");
         Assentar();
         QVERIFY(AcharRotulo(Vista(e), "123456789 zorvit (subunidades)"));
+    }
+
+    // The answer belongs to the dashboard: it writes the bindings even when the home view was
+    // built again before it came, and nothing once the wallet is locked.
+    void inicioAtualizarAgoraAlemDaVista_data() {
+        QTest::addColumn<bool>("bloquear");
+        QTest::newRow("vista reconstruída") << false;
+        QTest::newRow("carteira bloqueada") << true;
+    }
+    void inicioAtualizarAgoraAlemDaVista() {
+        QFETCH(bool, bloquear);
+        NoDeTeste no;
+        auto e = Abrir("dashboard");
+        QTRY_COMPARE(e->subunidadesTexto.Get(), QStringLiteral("250000000 zorvit"));  // the first poll
+        no.Responder("/conta/", 200, "{\"endereco\":\"x\",\"saldo\":123456789,\"saldo_kuvra\":1.23456789,\"nonce\":3}");
+        const int antes = no.Contar("/conta/");
+        QPointer<QWidget> v = Vista(e);
+        AcharBotao(v, "🔄  Atualizar Agora")->click();
+        // Acted on once the request is out: its answer can only wait, for this thread runs no events.
+        for (int i = 0; i < 5000 && no.Contar("/conta/") == antes; ++i) QThread::msleep(1);
+        QCOMPARE(no.Contar("/conta/"), antes + 1);
+        if (bloquear) {
+            ExibirTelaLogin(amb->janela());
+        } else {
+            e->Navegar("dashboard");
+            delete v.data();  // gone before the answer, whatever Qt's event order
+        }
+        zorvan::ui::AguardarTarefas();
+        Assentar();
+        QCOMPARE(e->saldoTexto.Get(), bloquear ? QStringLiteral("2.5000 ZVX") : QStringLiteral("1.2346 ZVX"));
+        QCOMPARE(e->subunidadesTexto.Get(),
+                 bloquear ? QStringLiteral("250000000 zorvit") : QStringLiteral("123456789 zorvit (subunidades)"));
     }
 
     // ---- receive ----------------------------------------------------------------------------

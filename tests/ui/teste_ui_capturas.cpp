@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QTest>
 
+#include <filesystem>
+
 #include "cliente/desktop/ui/dashboard.h"
 #include "cliente/desktop/ui/telas.h"
 #include "cliente/desktop/ui/theme.h"
@@ -35,7 +37,13 @@ class TesteCapturas : public QObject {
     QImage Capturar(const QString& tela, const QString& tema) {
         DefinirTema(qApp, tema);
         std::optional<NoDeTeste> no;
-        if (tela == QLatin1String("login")) {
+        if (tela.startsWith(QLatin1String("login"))) {
+            // "login-longo": a wallet folder whose paths are too long for the select.
+            if (tela == QLatin1String("login-longo")) {
+                const auto pasta = amb->pasta().caminho() / ("pasta-de-configuracao-" + std::string(60, 'x'));
+                std::filesystem::create_directories(pasta);
+                amb->pasta().definirAmbiente("XDG_CONFIG_HOME", pasta.string());
+            }
             (void)wallet::SalvarCarteira("carteira_02a1b2.dat", "x", "123456");
             ExibirTelaLogin(amb->janela());
         } else if (tela == QLatin1String("criacao")) {
@@ -77,6 +85,7 @@ private slots:
     void telasNosDoisTemas_data() {
         QTest::addColumn<QString>("tela");
         QTest::newRow("login") << "login";
+        QTest::newRow("login-longo") << "login-longo";
         QTest::newRow("criacao") << "criacao";
         QTest::newRow("dashboard") << "dashboard";
         for (const char* id : {"enviar", "receber", "historico", "validador", "airgap", "config"})

@@ -69,6 +69,32 @@ private slots:
         QVERIFY(AcharRotulo(s.get(), "🟢 Online | Bloco #7"));
     }
 
+    // Each of the sidebar's boxes keeps the theme padding (10) between its children: the name
+    // beside the logo, the navigation buttons and the bottom box (theme button, blank row, status).
+    void sidebarEspacaPeloPadding_data() {
+        QTest::addColumn<QString>("filho");
+        QTest::addColumn<int>("filhos");
+        QTest::newRow("nome") << "Zorvan" << 2;
+        QTest::newRow("navegação") << "📊  Visão Geral" << 3;
+        QTest::newRow("rodapé") << "☀️  Modo Claro" << 3;
+    }
+    void sidebarEspacaPeloPadding() {
+        QFETCH(QString, filho);
+        QFETCH(int, filhos);
+        std::unique_ptr<QWidget> s(CriarSidebar(Itens(), "dashboard", {}, {}, "status"));
+        s->resize(230, 680);
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+        QWidget* w = AcharBotao(s.get(), filho);
+        if (!w) w = AcharRotulo(s.get(), filho);
+        QVERIFY(w);
+        QList<QRect> linhas;
+        for (QWidget* irmao : w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) linhas << irmao->geometry();
+        std::sort(linhas.begin(), linhas.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+        QCOMPARE(linhas.size(), filhos);
+        for (int i = 1; i < linhas.size(); ++i) QCOMPARE(linhas[i].top() - linhas[i - 1].bottom() - 1, 10);
+    }
+
     // Colours and captions chosen by temaAtual at build time.
     void sidebarEBarrasSeguemOTema_data() {
         QTest::addColumn<QString>("tema");

@@ -1,6 +1,7 @@
 // The settings view's wiring: its children, the theme buttons, the node test in the background,
 // adding a contact, and locking the wallet.
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 #include <cerrno>
@@ -106,20 +107,40 @@ private slots:
         QCOMPARE(outro.Contar("/info"), 0);
     }
 
-    // A test whose view is left before it answers changes nothing.
-    void testeDeVistaQueSaiuEhDescartado() {
-        VistaSolta v = MostrarVistaSolta(amb->janela(), ui::criarAbaConfig);
+    // A test that succeeds after its view was left, rebuilt by a theme switch or drawn again
+    // still switches the node (to what the entry last held), while the dashboard lives; once
+    // the wallet is locked it changes nothing. The answer's label is not written into another view.
+    void testeAplicaAlemDaVista_data() {
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<bool>("troca");
+        QTest::newRow("vista deixada") << "deixar" << true;
+        QTest::newRow("tema trocado") << "tema" << true;
+        QTest::newRow("vista redesenhada") << "redesenhar" << true;
+        QTest::newRow("carteira bloqueada") << "bloquear" << false;
+    }
+    void testeAplicaAlemDaVista() {
+        QFETCH(QString, acao);
+        QFETCH(bool, troca);
+        QWidget* vista = AbrirNoDashboard();
+        auto e = ui::EstadoDoDashboard(amb->janela());
         NoDeTeste outro;
         network::SetNodeURL(no->url());
-        EntradaNo(v.vista)->setText(QString::fromStdString(outro.url()));
-        AcharBotao(v.vista, "Testar e Salvar RPC")->click();
-        // Left once the request is out: its answer can only wait, for this thread runs no events.
-        outro.EsperarPedido("/info");
-        delete v.vista;
+        EntradaNo(vista)->setText(QString::fromStdString(outro.url()));
+        AcharBotao(vista, "Testar e Salvar RPC")->click();
+        // Acted on once the request is out: its answer can only wait, for this thread runs no events.
+        QVERIFY(outro.EsperarPedido("/info"));
+        QPointer<QWidget> antiga = vista;
+        if (acao == "deixar") e->Navegar("dashboard");
+        else if (acao == "tema") AcharBotao(vista, "☀️ Modo Claro (Clean)")->click();
+        else if (acao == "redesenhar") e->Navegar("config");
+        else AcharBotao(vista, "🔒  Bloquear Carteira (Sair)")->click();
+        if (acao != "bloquear") delete antiga.data();  // gone before the answer, whatever Qt's event order
         zorvan::ui::AguardarTarefas();
         Assentar();
         QCOMPARE(outro.Contar("/info"), 1);
-        QCOMPARE(network::GetNodeURL(), no->url());
+        QCOMPARE(network::GetNodeURL(), troca ? outro.url() : no->url());
+        if (QWidget* nova = amb->janela()->centralWidget()->findChild<QWidget*>("config"))
+            QCOMPARE(Latencia(nova)->text(), QStringLiteral("Latência: não testado"));
     }
 
     void adicionarContato() {

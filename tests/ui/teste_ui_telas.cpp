@@ -1,6 +1,7 @@
 // The full-window screens driven as a user does: routing, login, creation with the quiz,
 // restore. The checks themselves are tested below the widgets; here, that each screen shows
 // them in order, keeps the form, and opens the dashboard on success.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <filesystem>
 
 #include "cliente/desktop/ui/aplicacao.h"
+#include "cliente/desktop/ui/components.h"
 #include "cliente/desktop/ui/dashboard.h"
 #include "cliente/desktop/ui/telas.h"
 #include "cliente/desktop/ui/theme.h"
@@ -239,6 +241,56 @@ private slots:
         QVERIFY(e);
         QCOMPARE(e->arquivoCarteira, listada);
         QCOMPARE(e->endereco, wallet::ObterEnderecoHexString(wallet::MnemonicParaChavePrivada(mnemonic).valor));
+    }
+
+    // Two wallets whose full paths are too long for the box: the closed box shows each elided
+    // in the middle, so the file names tell them apart; the open list shows them whole; the
+    // unlock passes on the listed path itself.
+    void loginMostraCarteirasLongasDistintas() {
+        const fs::path pasta = amb->pasta().caminho() / std::string(90, 'p');
+        fs::create_directories(pasta);
+        amb->pasta().definirAmbiente("XDG_CONFIG_HOME", pasta.string());
+        const std::string mnemonic = NovoMnemonic();
+        QVERIFY(wallet::SalvarCarteira("carteira_02aaaa.dat", mnemonic, "certa123").ok());
+        QVERIFY(wallet::SalvarCarteira("carteira_03bbbb.dat", NovoMnemonic(), "outra123").ok());
+        ExibirTelaLogin(amb->janela());
+        QComboBox* combo = amb->conteudo()->findChild<QComboBox*>();
+        QCOMPARE(combo->count(), 2);
+        const QStringList caminhos{combo->itemText(0), combo->itemText(1)};
+        QVERIFY(caminhos[0].startsWith(Q(pasta.string())) && caminhos[0].endsWith("/carteira_02aaaa.dat"));
+        QVERIFY(combo->fontMetrics().horizontalAdvance(caminhos[0]) > combo->width());
+
+        std::vector<QImage> caixas;
+        for (int i = 0; i < 2; ++i) {
+            combo->setCurrentIndex(i);
+            caixas.push_back(combo->grab().toImage());
+        }
+        QVERIFY2(caixas[0] != caixas[1], "as duas carteiras aparecem iguais na caixa fechada");
+
+        auto* elidida = dynamic_cast<SelecaoElidida*>(combo);
+        QVERIFY(elidida);
+        for (int i = 0; i < 2; ++i) {
+            combo->setCurrentIndex(i);
+            const QString exibido = elidida->TextoExibido();
+            const QString arquivo = caminhos[i].section('/', -1);
+            QVERIFY2(exibido.endsWith(arquivo) && exibido.contains(QChar(0x2026)), qPrintable(exibido));
+            QVERIFY(exibido.startsWith(caminhos[i].left(5)));
+            QCOMPARE(combo->currentText(), caminhos[i]);
+            QCOMPARE(combo->toolTip(), caminhos[i]);
+        }
+
+        combo->showPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(combo->view()->window()));
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(combo->view()->viewport()->width() >= combo->view()->sizeHintForIndex(combo->model()->index(i, 0)).width());
+        combo->hidePopup();
+
+        combo->setCurrentIndex(0);
+        Digitar(AcharEntrada(amb->conteudo(), kSenhaLogin), "certa123");
+        QCOMPARE(ClicarEErro(amb->conteudo(), kUnlock), QString());
+        auto e = EstadoDoDashboard(amb->janela());
+        QVERIFY(e);
+        QCOMPARE(Q(e->arquivoCarteira), caminhos[0]);
     }
 
     void loginAlternaTemaEReconstroi() {

@@ -1,6 +1,7 @@
 #pragma once
-// One dashboard view built alone: a dashboard state without a frame and without a status
-// poller (so the node sees only what the view itself asks), and the view as the window's content.
+// One dashboard view built alone: a dashboard state whose frame is the view itself, without a
+// status poller (so the node sees only what the view itself asks), and the view as the window's
+// content.
 #include <QMainWindow>
 
 #include <memory>
@@ -31,6 +32,7 @@ inline VistaSolta MostrarVistaSolta(QMainWindow* janela, QWidget* (*construir)(c
     v.estado->endereco = wallet::ObterEnderecoHexString(v.estado->chave);
     v.estado->arquivoCarteira = "carteira_032864.dat";
     v.vista = construir(v.estado);
+    v.estado->frame = v.vista;  // the lone view stands for the frame: the dashboard lives while it is shown
     ui::DefinirConteudo(janela, v.vista);
     return v;
 }

@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QScrollArea>
 #include <QLineEdit>
+#include <QPointer>
 
 #include "cliente/desktop/fluxos/configuracoes.h"
 #include "cliente/desktop/fluxos/contato.h"
@@ -38,16 +39,23 @@ QWidget* criarAbaConfig(const Estado& estado) {
     no->setAccessibleName(QStringLiteral("Endereço do Nó RPC / REST da Blockchain"));
     auto* latencia = Rotulo(Q(fluxos::kLatenciaInicial));
     latencia->setObjectName(QStringLiteral("latencia"));
+    // What the entry holds, kept beyond the view: an answer that comes after the view was left
+    // or rebuilt still switches the node, to the text the entry last held.
+    auto textoNo = std::make_shared<std::string>(no->text().toStdString());
+    QObject::connect(no, &QLineEdit::textChanged, no, [textoNo](const QString& t) { *textoNo = t.toStdString(); });
     // The test runs in the background with the text of the moment of the press; the node
-    // switches only on success, to the entry's text when the answer arrives. An answer for a
-    // view that was left is dropped.
-    auto testar = [no, latencia] {
+    // switches only on success, to the entry's text when the answer arrives, as long as the
+    // dashboard lives. Only the label is left alone once its view is gone.
+    QPointer<QLabel> pLatencia(latencia);
+    auto testar = [fraco, no, textoNo, pLatencia] {
+        auto e = fraco.lock();
+        if (!e) return;
         const std::string url = fluxos::EnderecoDoNo(no->text().toStdString());
-        ExecutarEmSegundoPlano(
-            latencia, [url] { return network::TestarConexao(url); },
-            [no, latencia](Resultado<std::chrono::nanoseconds> r) {
-                if (r.ok()) network::SetNodeURL(fluxos::EnderecoDoNo(no->text().toStdString()));
-                latencia->setText(Q(fluxos::TextoTesteConexao(r)));
+        ExecutarParaDashboard(
+            e, [url] { return network::TestarConexao(url); },
+            [textoNo, pLatencia](EstadoDashboard&, Resultado<std::chrono::nanoseconds> r) {
+                if (r.ok()) network::SetNodeURL(fluxos::EnderecoDoNo(*textoNo));
+                if (pLatencia) pLatencia->setText(Q(fluxos::TextoTesteConexao(r)));
             });
     };
 

@@ -37,15 +37,17 @@ QWidget* criarAbaInicio(const Estado& estado) {
     QWidget* caixa = CaixaVertical({cartaoSaldo, RotuloVazio(), cartaoRede});
     static_cast<QVBoxLayout*>(caixa->layout())->addStretch(1);  // the cards keep their height, at the top
     QScrollArea* vista = RolagemVertical(Acolchoado(caixa));
-    // The request runs in the background; its answer is dropped if the view is gone by then.
-    QObject::connect(atualizar, &QPushButton::clicked, vista, [vista, fraco, endereco = estado->endereco] {
-        ExecutarEmSegundoPlano(
-            vista, [endereco] { return network::ObterConta(endereco); },
-            [fraco](const Resultado<network::InfoConta>& r) {
-                auto e = fraco.lock();
-                if (!e || !r.ok()) return;
-                e->saldoTexto.Set(QString::asprintf("%.4f ZVX", r.valor.SaldoKuvra));
-                e->subunidadesTexto.Set(QStringLiteral("%1 zorvit (subunidades)").arg(r.valor.Saldo));
+    // The request runs in the background; its answer writes the dashboard's bindings, not this
+    // view, so it applies even when the view was rebuilt meanwhile, and not once the wallet is locked.
+    QObject::connect(atualizar, &QPushButton::clicked, vista, [fraco, endereco = estado->endereco] {
+        auto e = fraco.lock();
+        if (!e) return;
+        ExecutarParaDashboard(
+            e, [endereco] { return network::ObterConta(endereco); },
+            [](EstadoDashboard& estado, const Resultado<network::InfoConta>& r) {
+                if (!r.ok()) return;
+                estado.saldoTexto.Set(QString::asprintf("%.4f ZVX", r.valor.SaldoKuvra));
+                estado.subunidadesTexto.Set(QStringLiteral("%1 zorvit (subunidades)").arg(r.valor.Saldo));
             });
     });
     return vista;

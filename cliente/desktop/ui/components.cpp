@@ -12,7 +12,10 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "cliente/desktop/ui/dialogos.h"
@@ -147,6 +150,33 @@ Importancia ImportanciaDe(const QPushButton* botao) {
     if (v == QLatin1String("alta")) return Importancia::Alta;
     if (v == QLatin1String("perigo")) return Importancia::Perigo;
     return Importancia::Normal;
+}
+
+QString SelecaoElidida::TextoCabendo(const QStyleOptionComboBox& opcao) const {
+    const QRect campo = style()->subControlRect(QStyle::CC_ComboBox, &opcao, QStyle::SC_ComboBoxEditField, this);
+    // The label is drawn one pixel inside the field on each side.
+    return fontMetrics().elidedText(opcao.currentText, Qt::ElideMiddle, std::max(0, campo.width() - 2));
+}
+
+QString SelecaoElidida::TextoExibido() const {
+    QStyleOptionComboBox opcao;
+    initStyleOption(&opcao);
+    if (currentIndex() < 0) opcao.currentText = placeholderText();
+    return TextoCabendo(opcao);
+}
+
+void SelecaoElidida::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    p.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox opcao;
+    initStyleOption(&opcao);
+    p.drawComplexControl(QStyle::CC_ComboBox, opcao);
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+        opcao.palette.setBrush(QPalette::ButtonText, opcao.palette.placeholderText());
+        opcao.currentText = placeholderText();
+    }
+    opcao.currentText = TextoCabendo(opcao);
+    p.drawControl(QStyle::CE_ComboBoxLabel, opcao);
 }
 
 // ---- containers -----------------------------------------------------------------------------
@@ -313,9 +343,7 @@ QWidget* CriarSidebar(const std::vector<ItemSidebar>& itens, const std::string& 
     auto* hm = Linha(marca);
     hm->addWidget(CriarLogoZorvan(36));
     auto* nomes = new QWidget;
-    auto* vn = new QVBoxLayout(nomes);
-    vn->setContentsMargins(0, 0, 0, 0);
-    vn->setSpacing(0);
+    auto* vn = Coluna(nomes);
     vn->addWidget(RotuloNegrito(QStringLiteral("Zorvan")));
     vn->addWidget(Rotulo(QStringLiteral("Wallet v1.0"), {.italico = true}));
     hm->addWidget(nomes, 1);
@@ -323,9 +351,7 @@ QWidget* CriarSidebar(const std::vector<ItemSidebar>& itens, const std::string& 
     v->addWidget(Separador());
 
     auto* botoes = new QWidget;
-    auto* vb = new QVBoxLayout(botoes);
-    vb->setContentsMargins(0, 0, 0, 0);
-    vb->setSpacing(Padding() / 2);
+    auto* vb = Coluna(botoes);
     auto selecionar = std::make_shared<std::function<void(const std::string&)>>(std::move(aoSelecionar));
     for (const auto& item : itens) {
         auto* b = Botao(Q(item.Icone + "  " + item.Label), item.ID == ativo ? Importancia::Alta : Importancia::Normal,
@@ -340,8 +366,7 @@ QWidget* CriarSidebar(const std::vector<ItemSidebar>& itens, const std::string& 
     v->addWidget(Separador());
 
     auto* rodape = new QWidget;
-    auto* vr = new QVBoxLayout(rodape);
-    vr->setContentsMargins(0, 0, 0, 0);
+    auto* vr = Coluna(rodape);
     QPushButton* tema =
         Botao(TemaClaro() ? QStringLiteral("🌙  Modo Noturno") : QStringLiteral("☀️  Modo Claro"), std::move(aoTema));
     tema->setObjectName(QStringLiteral("alternarTema"));  // one control under both captions

@@ -3,6 +3,7 @@
 // the logo, the rounded card, the balance card and the desktop sidebar. Builders return a new
 // widget for the caller to place and keep no state of their own.
 #include <QColor>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -17,6 +18,7 @@
 class QGridLayout;
 class QLineEdit;
 class QMainWindow;
+class QStyleOptionComboBox;
 class QScrollArea;
 
 namespace zorvan::ui {
@@ -86,6 +88,22 @@ inline QPushButton* Botao(const QString& legenda, std::function<void()> acao) {
     return Botao(legenda, Importancia::Normal, std::move(acao));
 }
 Importancia ImportanciaDe(const QPushButton* botao);
+
+// A select whose closed box shows a text too long for it elided in the middle, so that both
+// ends stay visible (a path's folder and its file name). The open list (as wide as its longest
+// entry, up to the screen), the tooltip, the accessible value and currentText keep the whole text.
+class SelecaoElidida : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    // The text the closed box shows now (the placeholder when nothing is selected).
+    QString TextoExibido() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString TextoCabendo(const QStyleOptionComboBox& opcao) const;
+};
 
 // ---- containers -----------------------------------------------------------------------------
 

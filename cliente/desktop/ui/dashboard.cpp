@@ -84,6 +84,8 @@ void EstadoDashboard::Navegar(const std::string& id) {
     if (redesenhar) redesenhar();
 }
 
+bool EstadoDashboard::Vivo() const { return !encerrado_ && frame && janela && janela->centralWidget() == frame; }
+
 void EstadoDashboard::Encerrar() {
     if (encerrado_) return;
     encerrado_ = true;

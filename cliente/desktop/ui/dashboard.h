@@ -8,7 +8,9 @@
 //  - Navigate with estado.Navegar("enviar"): sets telaAtual and redraws at once.
 //  - Background work: ExecutarEmSegundoPlano(viewWidget, work, done) (tarefas.h), with the
 //    view's own widget as context so a result for a replaced view is dropped. The work
-//    captures values only (the address, texts), never the state or a binding.
+//    captures values only (the address, texts), never the state or a binding. A result that
+//    changes more than the view (the node address, the bindings) goes through
+//    ExecutarParaDashboard instead, so it still applies after the view was left or rebuilt.
 //  - Dialogs: MostrarErro / MostrarInformacao / PerguntarConfirmacao (dialogos.h) over
 //    estado.janela; slow synchronous work (signing) under a CursorEspera.
 //  - The key is valid while the dashboard lives; it is wiped when the dashboard is replaced.
@@ -59,6 +61,9 @@ struct EstadoDashboard {
     // Called when the frame is destroyed; safe to call twice.
     void Encerrar();
     bool Encerrado() const { return encerrado_; }
+    // Whether the dashboard is still what the window shows: false once it was replaced (the
+    // wallet was locked), even before its frame is deleted.
+    bool Vivo() const;
 
     EstadoDashboard() = default;
     EstadoDashboard(const EstadoDashboard&) = delete;
@@ -70,6 +75,21 @@ private:
     std::shared_ptr<SinalParada> monitor_;
     bool encerrado_ = false;
 };
+
+// Background work whose result belongs to the dashboard rather than to the view that asked for
+// it: `aoConcluir(estado, resultado)` runs on the GUI thread while the dashboard lives, whichever
+// view is shown by then, and is dropped once the dashboard ended. It may write the state and
+// the bindings; a write into the asking view's widgets must go through a QPointer, for that
+// view may be gone.
+template <class Trabalho, class Conclusao>
+void ExecutarParaDashboard(const std::shared_ptr<EstadoDashboard>& estado, Trabalho trabalho, Conclusao aoConcluir) {
+    std::weak_ptr<EstadoDashboard> fraco = estado;
+    ExecutarEmSegundoPlano(estado->frame.data(), std::move(trabalho),
+                           [fraco, aoConcluir = std::move(aoConcluir)](auto&& resultado) mutable {
+                               auto e = fraco.lock();
+                               if (e && e->Vivo()) aoConcluir(*e, std::forward<decltype(resultado)>(resultado));
+                           });
+}
 
 // The seven navigation entries, in order.
 const std::vector<ItemSidebar>& ItensNavegacaoPadrao();

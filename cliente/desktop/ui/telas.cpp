@@ -60,14 +60,14 @@ void ExibirTelaInicial(QMainWindow* janela) {
 }
 
 void ExibirTelaLogin(QMainWindow* janela) {
-    auto* carteiras = new QComboBox;
+    auto* carteiras = new SelecaoElidida;
     carteiras->setPlaceholderText(QStringLiteral("(Select one)"));
     carteiras->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     carteiras->setMinimumContentsLength(24);
     // The entry's bytes go with it, for they are what opens the file: a name or folder that is
     // not UTF-8 does not survive a trip through the shown text.
     for (const auto& ref : wallet::ListarCarteiras()) carteiras->addItem(Q(ref), QByteArray::fromStdString(ref));
-    // A long path is cut off by the box; the pointer shows it whole.
+    // A long path is elided in the middle in the box; the pointer shows it whole.
     QObject::connect(carteiras, &QComboBox::currentTextChanged, carteiras, &QWidget::setToolTip);
     carteiras->setCurrentIndex(carteiras->count() > 0 ? 0 : -1);
     auto* rotuloCarteira = Rotulo(QStringLiteral("Carteira Cadastrada:"));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -148,7 +150,9 @@ TEST_F(CliOffline, SalvarQueFalhaNaoImprimeODocumento) {
     auto r = offline({"--para", kDestino, "--quantia", "1", "--nonce", "1", "--salvar"});
     EXPECT_EQ(r.codigo, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("Falha ao salvar arquivo: " + pasta().string() + "/tx_assinada_03286448_", 0), 0u) << r.err;
+    // The cause is the wallet folder that cannot be made, not the file that could not go in it.
+    EXPECT_EQ(r.err, "Falha ao salvar arquivo: falha ao criar a pasta de carteiras: " + pasta().string() + ": " +
+                         std::strerror(ENOTDIR) + "\n");
 }
 
 }  // namespace

@@ -93,6 +93,8 @@ QWidget* criarAbaEnviar(const Estado& estado) {
                              });
     });
 
+    EnterAciona(revisar, {destino, quantia});
+
     return MolduraAba(CaixaVertical(
         {RotuloNegrito(QStringLiteral("↗️  Transferir Zorvan")), Separador(), Rotulo(QStringLiteral("Selecionar Contato:")),
          selecao, Rotulo(QStringLiteral("Endereço do Destinatário (Chave Pública Hex):")), destino,

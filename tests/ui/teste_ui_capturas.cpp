@@ -1,13 +1,18 @@
 // Renders the login, creation and dashboard screens in both palettes to PNG files under the
 // build folder ("capturas/"), for people to look at. Checks that each image has content and
 // that the palettes differ.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <filesystem>
 
 #include "cliente/desktop/ui/dashboard.h"
+#include "cliente/desktop/ui/dialogos.h"
 #include "cliente/desktop/ui/telas.h"
 #include "cliente/desktop/ui/theme.h"
 #include "cliente/desktop/wallet/chaves.h"
@@ -35,6 +40,7 @@ class TesteCapturas : public QObject {
     std::unique_ptr<AmbienteUi> amb;
 
     QImage Capturar(const QString& tela, const QString& tema) {
+        FecharMensagens();
         DefinirTema(qApp, tema);
         std::optional<NoDeTeste> no;
         if (tela.startsWith(QLatin1String("login"))) {
@@ -46,6 +52,9 @@ class TesteCapturas : public QObject {
             }
             (void)wallet::SalvarCarteira("carteira_02a1b2.dat", "x", "123456");
             ExibirTelaLogin(amb->janela());
+            // "login-dialogo", "login-lista": an error dialog, the select's open list above it.
+            if (tela == QLatin1String("login-dialogo")) MostrarErro(amb->janela(), QStringLiteral("Digite a sua senha de acesso"));
+            if (tela == QLatin1String("login-lista")) amb->conteudo()->findChild<QComboBox*>()->showPopup();
         } else if (tela == QLatin1String("criacao")) {
             ExibirTelaSetup(amb->janela());
         } else {
@@ -69,6 +78,18 @@ class TesteCapturas : public QObject {
         Assentar();
         QTest::qWait(50);
         QImage img = amb->janela()->grab().toImage();
+        {
+            // Dialogs and open lists are windows of their own: drawn where they stand over it.
+            QPainter p(&img);
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w == amb->janela() || !w->isVisible()) continue;
+                QPoint onde = w->geometry().topLeft() - amb->janela()->geometry().topLeft();
+                // An open list under its select (the offscreen screen, smaller than the window, moves it).
+                for (auto* c : amb->janela()->findChildren<QComboBox*>())
+                    if (c->view()->window() == w) onde = c->mapTo(amb->janela(), QPoint(0, c->height()));
+                p.drawImage(onde, w->grab().toImage());
+            }
+        }
         const QString pasta = QStringLiteral(ZORVAN_PASTA_CAPTURAS);
         QDir().mkpath(pasta);
         img.save(QStringLiteral("%1/%2-%3.png").arg(pasta, tela, tema));
@@ -86,6 +107,8 @@ private slots:
         QTest::addColumn<QString>("tela");
         QTest::newRow("login") << "login";
         QTest::newRow("login-longo") << "login-longo";
+        QTest::newRow("login-dialogo") << "login-dialogo";
+        QTest::newRow("login-lista") << "login-lista";
         QTest::newRow("criacao") << "criacao";
         QTest::newRow("dashboard") << "dashboard";
         for (const char* id : {"enviar", "receber", "historico", "validador", "airgap", "config"})

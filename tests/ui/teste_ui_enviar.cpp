@@ -1,5 +1,6 @@
 // The send view: its form, the contact select and "Máximo", each review failure in its dialog,
 // the confirmation, and what reaches the node when the user confirms or declines.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QTest>
@@ -24,6 +25,16 @@ const QString kQuantia = QStringLiteral("0.00000000 ZVX");
 const QString kRevisar = QStringLiteral("Revisar e Transmitir Transação");
 // An account of 2.5 ZVX whose next nonce is 3 (also the default test node's answer).
 const char* const kConta = "{\"endereco\":\"x\",\"saldo\":250000000,\"saldo_kuvra\":2.5,\"nonce\":3}";
+
+// Chooses option `i` as a user does: in the open list, confirmed with Enter.
+void Escolher(QComboBox* selecao, int i) {
+    selecao->showPopup();
+    QVERIFY(QTest::qWaitForWindowExposed(selecao->view()->window()));
+    selecao->view()->setCurrentIndex(selecao->model()->index(i, 0));
+    QTest::keyClick(selecao->view(), Qt::Key_Return);
+    QVERIFY(!selecao->view()->isVisible());
+    QCOMPARE(selecao->currentIndex(), i);
+}
 
 struct Formulario {
     QWidget* vista;
@@ -102,7 +113,8 @@ private slots:
         QCOMPARE(no.Contar("/taxa"), 0);
     }
 
-    // Each option fills in the address of its own contact, even when one name starts another.
+    // Each option fills in the address of its own contact, even when one name starts another;
+    // choosing the contact already selected fills its address again over an edited destination.
     void contatoPreencheODestino() {
         NoDeTeste no;
         const std::string ana = "02" + std::string(64, 'a'), anaMaria = "03" + std::string(64, 'c');
@@ -113,11 +125,14 @@ private slots:
         for (int i = 0; i < f.contatos->count(); ++i) opcoes << f.contatos->itemText(i);
         QCOMPARE(opcoes, (QStringList{"Selecione um contato salvo...", "Ana (02aaaaaa...)", "Ana Maria (03cccccc...)"}));
         QCOMPARE(f.destino->text(), QString());
-        f.contatos->setCurrentIndex(2);
+        Escolher(f.contatos, 2);
         QCOMPARE(f.destino->text(), Q(anaMaria));
-        f.contatos->setCurrentIndex(1);
+        Escolher(f.contatos, 1);
         QCOMPARE(f.destino->text(), Q(ana));
-        f.contatos->setCurrentIndex(0);  // the prompt picks nobody
+        f.destino->setText(f.destino->text() + "x");
+        Escolher(f.contatos, 1);
+        QCOMPARE(f.destino->text(), Q(ana));
+        Escolher(f.contatos, 0);  // the prompt picks nobody
         QCOMPARE(f.destino->text(), Q(ana));
     }
 
@@ -227,7 +242,7 @@ private slots:
         no.Responder("/transacao", 200, "");
         QVERIFY(wallet::SalvarContato("Bia", kOutro).ok());
         Formulario f = Abrir();
-        f.contatos->setCurrentIndex(1);
+        Escolher(f.contatos, 1);
         QMessageBox* ok = Confirmar(f, f.destino->text(), "1,5");
         QVERIFY(ok);
         QCOMPARE(ok->windowTitle(), QStringLiteral("Sucesso!"));

@@ -3,19 +3,24 @@
 // a row; on the dashboard the navigation first, then the view), Shift+Tab goes the same way
 // back, and each control Tab reaches is shown (scrolled into view) and drawn as focused. Then
 // the screens' actions run from the keyboard: Space on the focused button, arrows in a select,
-// Enter or Escape in a dialog. On the login screen Enter in the password entry does nothing.
+// Enter in an entry submits its form, Enter or Escape in a dialog, Ctrl+Q quits from anywhere.
+// On the login screen Enter in the password entry does nothing.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
 #include <algorithm>
 
+#include "cliente/desktop/ui/aplicacao.h"
 #include "cliente/desktop/ui/dashboard.h"
+#include "cliente/desktop/ui/dialogos.h"
 #include "cliente/desktop/ui/mobile_nav.h"
 #include "cliente/desktop/ui/telas.h"
 #include "cliente/desktop/ui/theme.h"
@@ -49,7 +54,7 @@ QList<QWidget*> Controles(QWidget* raiz) {
 QString Nome(const QWidget* w) {
     if (!w) return QStringLiteral("(nada)");
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
-    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->placeholderText();
+    if (auto* e = qobject_cast<const QLineEdit*>(w); e && !e->placeholderText().isEmpty()) return e->placeholderText();
     if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return t->placeholderText();
     if (!w->accessibleName().isEmpty()) return w->accessibleName();
     return QString::fromLatin1(w->metaObject()->className());
@@ -341,17 +346,29 @@ private slots:
         QVERIFY2(FocoEm(e->frame), qPrintable(Nome(QApplication::focusWidget())));
     }
 
-    // Restore: the words typed into the box (Tab leaves it, it does not type a tab), the
-    // password, Space; the "Sucesso" dialog closes with Escape.
+    // Restore: the words pasted into the box with tabs and a line break between them (Tab
+    // typed leaves it, it does not type a tab; Shift+Enter breaks the line), the password, Enter
+    // in it; the "Sucesso" dialog closes with Escape.
     void restaurarSoComTeclado() {
         ExibirTelaRestaurar(amb->janela());
         Assentar();
         QCOMPARE(Nome(QApplication::focusWidget()), QStringLiteral("palavra1 palavra2 ... palavra12"));
-        Digitar(QString::fromLatin1(kMnemonicTeste));
+        auto* caixa = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+        QVERIFY(caixa);
+        QStringList palavras = QString::fromLatin1(kMnemonicTeste).split(' ');
+        QGuiApplication::clipboard()->setText(palavras.mid(0, 6).join('\t'));
+        Tecla(Qt::Key_V, Qt::ControlModifier);
+        Tecla(Qt::Key_Return, Qt::ShiftModifier);
+        QGuiApplication::clipboard()->setText(palavras.mid(6).join('\t'));
+        Tecla(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(caixa->toPlainText(), palavras.mid(0, 6).join('\t') + '\n' + palavras.mid(6).join('\t'));
+        QVERIFY(!MensagemAberta());
         Tecla(Qt::Key_Tab);
         QCOMPARE(Nome(QApplication::focusWidget()), QStringLiteral("Defina a nova senha para proteger este dispositivo"));
+        QVERIFY(!caixa->toPlainText().endsWith('\t'));
         Digitar(QStringLiteral("senha123"));
-        Apertar(QStringLiteral("🔄  Restaurar e Abrir Carteira"));
+        Tecla(Qt::Key_Return);
+        Assentar();
         auto e = EstadoDoDashboard(amb->janela());
         QVERIFY(e);
         QCOMPARE(e->endereco, wallet::ObterEnderecoHexString(wallet::MnemonicParaChavePrivada(kMnemonicTeste).valor));
@@ -395,6 +412,95 @@ private slots:
         QVERIFY2(FocoEm(conteudo()), qPrintable(Nome(QApplication::focusWidget())));
     }
 
+    // Enter (the main key and the keypad's) in each entry of a form does what its main button
+    // does; here the form is empty, so that is the form's first check failing, in its dialog,
+    // which Escape closes, giving the entry back the focus. The node entry of the settings tests
+    // the node, whose failure the latency label shows.
+    void enterEnviaOFormulario_data() {
+        QTest::addColumn<QString>("tela");
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<QString>("resposta");
+        const QString palavras = QStringLiteral("Palavras incorretas! Verifique sua anotação e tente novamente.");
+        for (const char* e : {"Palavra #", "Defina uma senha mestre (mínimo 6 caracteres)", "Confirme sua senha"})
+            QTest::newRow(qPrintable(QStringLiteral("quiz: ") + e)) << "quiz" << e << palavras;
+        const QString mnemonico = QStringLiteral("Mnemônico inválido! Verifique a grafia e a ordem das palavras.");
+        for (const char* e : {"palavra1 palavra2 ... palavra12", "Defina a nova senha para proteger este dispositivo"})
+            QTest::newRow(qPrintable(QStringLiteral("restaurar: ") + e)) << "restaurar" << e << mnemonico;
+        for (const char* e : {"Chave pública de destino (Hex de 66 caracteres)", "0.00000000 ZVX"})
+            QTest::newRow(qPrintable(QStringLiteral("enviar: ") + e))
+                << "enviar" << e << "Endereço de destino inválido! Deve possuir 66 caracteres hexadecimais.";
+        for (const char* e : {"Endereço de destino (Chave Pública Hex de 66 caracteres)", "Quantia em KUVRA (ex: 10.5)",
+                              "Taxa em subunidades (padrão: 100)", "Nonce da sua conta (ex: 0 se for a 1ª transação)"})
+            QTest::newRow(qPrintable(QStringLiteral("airgap: ") + e))
+                << "airgap" << e << "Endereço de destino inválido! Deve conter exatamente 66 caracteres hexadecimais.";
+        for (const char* e : {"Nome do Contato", "Endereço Hex (66 caracteres)"})
+            QTest::newRow(qPrintable(QStringLiteral("config: ") + e))
+                << "config" << e << "Digite um nome e uma chave pública de 66 caracteres hex";
+        QTest::newRow("config: nó") << "config" << "Endereço do Nó RPC / REST da Blockchain" << "❌ Falha na conexão: ";
+    }
+    void enterEnviaOFormulario() {
+        QFETCH(QString, tela);
+        QFETCH(QString, entrada);
+        QFETCH(QString, resposta);
+        if (!MostrarTela(tela)) {
+            ExibirDashboard(amb->janela(), wallet::MnemonicParaChavePrivada(kMnemonicTeste).valor, "carteira_02aaaa.dat");
+            EstadoDoDashboard(amb->janela())->Navegar(tela.toStdString());
+            Assentar();
+        }
+        bool achou = false;
+        for (int i = 0; i < 300 && !achou; ++i) {
+            achou = Nome(QApplication::focusWidget()).startsWith(entrada);
+            if (!achou) Tecla(Qt::Key_Tab);
+        }
+        QVERIFY2(achou, qPrintable("o Tab não chega a: " + entrada));
+        QWidget* campo = QApplication::focusWidget();
+        for (auto [tecla, mod] : {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+            Tecla(tecla, mod);
+            Assentar();
+            if (resposta.startsWith(QStringLiteral("❌"))) {
+                auto* latencia = conteudo()->findChild<QLabel*>(QStringLiteral("latencia"));
+                QVERIFY(latencia);
+                QTRY_VERIFY2(latencia->text().startsWith(resposta), qPrintable(latencia->text()));
+                latencia->setText(QString());
+                continue;
+            }
+            QCOMPARE(ResponderDialogo(amb->janela(), Qt::Key_Escape), qMakePair(QStringLiteral("Erro"), resposta));
+            QVERIFY(!MensagemAberta());
+            QCOMPARE(QApplication::focusWidget(), campo);
+        }
+    }
+
+    // Ctrl+Q closes the program's window, which ends the program, from every screen, with the
+    // focus in an entry, on a button or in a dialog.
+    void ctrlQFecha_data() {
+        QTest::addColumn<QString>("tela");
+        for (const char* t : {"login", "criacao", "quiz", "restaurar", "enviar", "config", "dialogo"}) QTest::newRow(t) << t;
+    }
+    void ctrlQFecha() {
+        QFETCH(QString, tela);
+        QVERIFY(wallet::SalvarCarteira("carteira_02aaaa.dat", kMnemonicTeste, "senha123").ok());
+        auto janela = IniciarJanela(*qApp);
+        janela->show();
+        QApplication::setActiveWindow(janela.get());
+        QVERIFY(QTest::qWaitForWindowActive(janela.get()));
+        if (tela == "criacao") ExibirTelaSetup(janela.get());
+        else if (tela == "quiz") ExibirQuizVerificacao(janela.get(), kMnemonicTeste);
+        else if (tela == "restaurar") ExibirTelaRestaurar(janela.get());
+        else if (tela == "enviar" || tela == "config") {
+            ExibirDashboard(janela.get(), wallet::MnemonicParaChavePrivada(kMnemonicTeste).valor, "carteira_02aaaa.dat");
+            EstadoDoDashboard(janela.get())->Navegar(tela.toStdString());
+            Tecla(Qt::Key_Tab);
+        } else if (tela == "dialogo") {
+            MostrarErro(janela.get(), QStringLiteral("Digite a sua senha de acesso"));
+            QVERIFY(QTest::qWaitForWindowActive(MensagemAberta()));
+        }
+        Assentar();
+        QVERIFY(janela->isVisible());
+        Tecla(Qt::Key_Q, Qt::ControlModifier);
+        Assentar();
+        QVERIFY2(!janela->isVisible(), qPrintable(Nome(QApplication::focusWidget())));
+    }
+
     // A payment with the keyboard alone: the contact chosen with the arrows, the amount typed;
     // Enter in the confirmation answers its default, "Não", and nothing is sent; moving to "Sim"
     // and pressing Space sends it.
@@ -423,6 +529,15 @@ private slots:
         QCOMPARE(no.Contar("/transacao"), 0);
         QCOMPARE(Nome(QApplication::focusWidget()), revisar);
 
+        // Enter in the amount entry reviews as the button does; Escape answers "Não".
+        QVERIFY(TabAte(QStringLiteral("0.00000000 ZVX")));
+        Tecla(Qt::Key_Enter, Qt::KeypadModifier);
+        Assentar();
+        QCOMPARE(ResponderDialogo(amb->janela(), Qt::Key_Escape).first, QStringLiteral("Confirmar Envio"));
+        QVERIFY(!MensagemAberta());
+        QCOMPARE(no.Contar("/transacao"), 0);
+
+        QVERIFY(TabAte(revisar));
         Tecla(Qt::Key_Space);
         Assentar();
         QMessageBox* caixa = MensagemAberta();

@@ -1,9 +1,13 @@
 // The theme: its tables, the variant it ignores, the preference it writes, start-up.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QMainWindow>
 #include <QSettings>
 #include <QTest>
 
 #include "cliente/desktop/ui/aplicacao.h"
+#include "cliente/desktop/ui/dialogos.h"
 #include "cliente/desktop/ui/preferencias.h"
 #include "cliente/desktop/ui/theme.h"
 #include "ui/suporte_ui.h"
@@ -116,6 +120,50 @@ private slots:
             QCOMPARE(QApplication::palette().color(QPalette::Window), p.fundo);
             QCOMPARE(CorTema(QStringLiteral("background")), p.fundo);
         }
+    }
+
+    // Dialogs and the open list of a select are painted in the overlay colour (over the
+    // window's background where it is not opaque), in both palettes; the palette's shadow is the
+    // theme's.
+    void sobreposicoesNaCorDeSobreposicao_data() {
+        QTest::addColumn<QString>("tema");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void sobreposicoesNaCorDeSobreposicao() {
+        QFETCH(QString, tema);
+        DefinirTema(qApp, tema);
+        QCOMPARE(QApplication::palette().color(QPalette::Shadow), CorTema(QStringLiteral("shadow")));
+        const QColor cobertura = CorTema(QStringLiteral("overlayBackground")), fundo = CorTema(QStringLiteral("background"));
+        const double a = cobertura.alphaF();
+        const QColor esperada(qRound(cobertura.red() * a + fundo.red() * (1 - a)),
+                              qRound(cobertura.green() * a + fundo.green() * (1 - a)),
+                              qRound(cobertura.blue() * a + fundo.blue() * (1 - a)));
+        auto perto = [&](QColor c) {
+            return std::abs(c.red() - esperada.red()) <= 1 && std::abs(c.green() - esperada.green()) <= 1 &&
+                   std::abs(c.blue() - esperada.blue()) <= 1;
+        };
+
+        QMessageBox* caixa = MostrarErro(amb->janela(), QStringLiteral("Digite a sua senha de acesso"));
+        QVERIFY(QTest::qWaitForWindowExposed(caixa));
+        const QColor naCaixa = caixa->grab().toImage().pixelColor(3, caixa->height() - 3);
+        QVERIFY2(perto(naCaixa), qPrintable(naCaixa.name() + " != " + esperada.name()));
+        caixa->close();
+
+        QComboBox selecao;
+        selecao.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        amb->janela()->setCentralWidget(&selecao);
+        selecao.showPopup();
+        QWidget* lista = selecao.view()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(lista));
+        // Beside the last entry, away from its text and from the highlighted first one.
+        QWidget* folha = selecao.view()->viewport();
+        const QRect ultima = selecao.view()->visualRect(selecao.model()->index(2, 0));
+        const QPoint ponto = folha->mapTo(lista, QPoint(folha->width() - 4, ultima.center().y()));
+        const QColor naLista = lista->grab().toImage().pixelColor(ponto);
+        QVERIFY2(perto(naLista), qPrintable(naLista.name() + " != " + esperada.name()));
+        selecao.hidePopup();
+        amb->janela()->takeCentralWidget();
     }
 
     // Start-up applies the saved palette (or dark, stored at once) and sets up the window.

@@ -80,6 +80,12 @@ QWidget* criarAbaConfig(const Estado& estado) {
         if (auto e = fraco.lock(); e && e->janela) ExibirTelaLogin(e->janela);
     };
 
+    // Two forms, each with its own Enter: the node, and the contact.
+    QPushButton* botaoTestar = Botao(QStringLiteral("Testar e Salvar RPC"), testar);
+    EnterAciona(botaoTestar, {no});
+    QPushButton* botaoSalvarContato = Botao(QStringLiteral("Salvar no Catálogo"), salvarContato);
+    EnterAciona(botaoSalvarContato, {nome, endereco});
+
     auto* caixa = CaixaVertical({
         RotuloNegrito(QStringLiteral("⚙️  Configurações & Temas")),
         Separador(),
@@ -88,13 +94,13 @@ QWidget* criarAbaConfig(const Estado& estado) {
         Separador(),
         Rotulo(QStringLiteral("Endereço do Nó RPC / REST da Blockchain:")),
         no,
-        Botao(QStringLiteral("Testar e Salvar RPC"), testar),
+        botaoTestar,
         latencia,
         Separador(),
         RotuloNegrito(QStringLiteral("📖  Adicionar Contato")),
         nome,
         endereco,
-        Botao(QStringLiteral("Salvar no Catálogo"), salvarContato),
+        botaoSalvarContato,
         Separador(),
         Rotulo(QStringLiteral("Arquivo de Carteira Ativo: %1").arg(Q(estado->arquivoCarteira))),
         RotuloVazio(),

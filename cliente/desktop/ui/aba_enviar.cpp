@@ -50,7 +50,9 @@ QWidget* criarAbaEnviar(const Estado& estado) {
     selecao->setAccessibleName(QStringLiteral("Selecionar Contato:"));
     QLineEdit* destino = CriarEntrada(QStringLiteral("Chave pública de destino (Hex de 66 caracteres)"));
     QLineEdit* quantia = CriarEntrada(QStringLiteral("0.00000000 ZVX"));
-    QObject::connect(selecao, &QComboBox::currentIndexChanged, destino, [contatos, destino](int indice) {
+    // On the user's choice, not on a change of index: choosing the contact already selected
+    // fills its address again over an edited destination.
+    QObject::connect(selecao, &QComboBox::activated, destino, [contatos, destino](int indice) {
         if (auto e = fluxos::EnderecoDaOpcao(contatos, indice)) destino->setText(Q(*e));
     });
 
@@ -90,6 +92,8 @@ QWidget* criarAbaEnviar(const Estado& estado) {
                                  if (sim) Transmitir(fraco, envio, pDestino, pQuantia);
                              });
     });
+
+    EnterAciona(revisar, {destino, quantia});
 
     return MolduraAba(CaixaVertical(
         {RotuloNegrito(QStringLiteral("↗️  Transferir Zorvan")), Separador(), Rotulo(QStringLiteral("Selecionar Contato:")),

@@ -89,6 +89,10 @@ QWidget* CriarAbaAirGapped(const Estado& estado) {
         MostrarInformacao(e->janela, QStringLiteral("Arquivo Salvo!"), Q(fluxos::TextoArquivoSalvo(caminho.valor)));
     };
 
+    QPushButton* botaoAssinar =
+        Botao(QStringLiteral("🔐 Assinar Transação Offline Agora"), Importancia::Alta, assinar);
+    EnterAciona(botaoAssinar, {destino, quantia, taxa, nonce});
+
     auto* formulario = CaixaVertical({
         Rotulo(QStringLiteral("Destinatário (Chave Pública):")),
         destino,
@@ -98,7 +102,7 @@ QWidget* CriarAbaAirGapped(const Estado& estado) {
                CaixaVertical({Rotulo(QStringLiteral("Nonce Sequencial:")), nonce})},
               2),
         Separador(),
-        Botao(QStringLiteral("🔐 Assinar Transação Offline Agora"), Importancia::Alta, assinar),
+        botaoAssinar,
     });
     auto* resultado = CaixaVertical({
         RotuloNegrito(QStringLiteral("📦 Transação Assinada Pronta para Transmissão:")),

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 
+#include "cliente/desktop/ui/janela.h"
 #include "cliente/desktop/ui/preferencias.h"
 #include "cliente/desktop/ui/tarefas.h"
 #include "cliente/desktop/ui/telas.h"
@@ -90,6 +91,7 @@ std::unique_ptr<QMainWindow> IniciarJanela(QApplication& app) {
 
     auto janela = std::make_unique<QMainWindow>();
     janela->setWindowTitle(QString::fromUtf8(kTituloJanela));
+    InstalarAtalhoSair(janela.get());
     janela->resize(1020, 680);
     if (const QScreen* tela = QGuiApplication::primaryScreen())
         janela->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, janela->size(), tela->availableGeometry()));

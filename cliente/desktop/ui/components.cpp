@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPainterPath>
@@ -177,6 +178,36 @@ void SelecaoElidida::paintEvent(QPaintEvent*) {
     }
     opcao.currentText = TextoCabendo(opcao);
     p.drawControl(QStyle::CE_ComboBoxLabel, opcao);
+}
+
+namespace {
+
+// Enter in a multi-line entry: the button's click instead of a line break.
+class EnterNoTextoLongo : public QObject {
+public:
+    EnterNoTextoLongo(QPushButton* botao, QObject* pai) : QObject(pai), botao_(botao) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override {
+        if (evento->type() != QEvent::KeyPress) return false;
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (tecla->key() != Qt::Key_Return && tecla->key() != Qt::Key_Enter) return false;
+        if (tecla->modifiers() & Qt::ShiftModifier) return false;
+        if (botao_) botao_->click();
+        return true;
+    }
+
+private:
+    QPointer<QPushButton> botao_;
+};
+
+}  // namespace
+
+void EnterAciona(QPushButton* botao, std::initializer_list<QWidget*> entradas) {
+    for (QWidget* entrada : entradas) {
+        if (auto* linha = qobject_cast<QLineEdit*>(entrada)) QObject::connect(linha, &QLineEdit::returnPressed, botao, &QPushButton::click);
+        else entrada->installEventFilter(new EnterNoTextoLongo(botao, entrada));
+    }
 }
 
 // ---- containers -----------------------------------------------------------------------------

@@ -88,6 +88,9 @@ inline QPushButton* Botao(const QString& legenda, std::function<void()> acao) {
     return Botao(legenda, Importancia::Normal, std::move(acao));
 }
 Importancia ImportanciaDe(const QPushButton* botao);
+// Enter (Return or the keypad's Enter) typed in any of the entries presses the button, as a
+// click would: the form's main action. In a multi-line entry Shift+Enter still breaks the line.
+void EnterAciona(QPushButton* botao, std::initializer_list<QWidget*> entradas);
 
 // A select whose closed box shows a text too long for it elided in the middle, so that both
 // ends stay visible (a path's folder and its file name). The open list (as wide as its longest

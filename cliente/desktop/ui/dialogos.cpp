@@ -12,6 +12,7 @@ QMessageBox* Abrir(QWidget* janela, QMessageBox::Icon icone, const QString& titu
     caixa->setTextFormat(Qt::PlainText);
     caixa->setAttribute(Qt::WA_DeleteOnClose);
     caixa->setWindowModality(janela ? Qt::WindowModal : Qt::ApplicationModal);
+    if (janela) caixa->addActions(janela->actions());  // Ctrl+Q, which the modal dialog would block
     caixa->open();
     return caixa;
 }

@@ -1,6 +1,8 @@
 #include "cliente/desktop/ui/janela.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -56,6 +58,20 @@ void DefinirConteudo(QMainWindow* janela, QWidget* tela) {
     }
     janela->setCentralWidget(tela);
     FocarPrimeiro(tela);
+}
+
+void InstalarAtalhoSair(QMainWindow* janela) {
+    auto* sair = new QAction(janela);
+    sair->setObjectName(QStringLiteral("sair"));
+    sair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Application-wide, so it works whichever window is active; a window shadowed by a modal
+    // dialog takes no shortcut, so the dialogs carry the action too.
+    sair->setShortcutContext(Qt::ApplicationShortcut);
+    // Closed as by its close button, then the event loop told to end even if a dialog is still up.
+    QObject::connect(sair, &QAction::triggered, janela, [janela] {
+        if (janela->close()) QCoreApplication::quit();
+    });
+    janela->addAction(sair);
 }
 
 Area::Area(QWidget* pai) : QWidget(pai) {

@@ -31,4 +31,8 @@ private:
 // Discards a widget safely from its own handlers: hidden and out of its layout now, deleted later.
 void Descartar(QWidget* w);
 
+// Ctrl+Q closes the window (which ends the program) from every screen, also with a dialog open
+// (dialogs over the window take its shortcuts).
+void InstalarAtalhoSair(QMainWindow* janela);
+
 }  // namespace zorvan::ui

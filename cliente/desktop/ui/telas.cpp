@@ -205,6 +205,9 @@ void ExibirQuizVerificacao(QMainWindow* janela, std::string_view textoMnemonic) 
         }
     };
 
+    QPushButton* botaoSalvar = Botao(QStringLiteral("🔒  Criptografar e Salvar Carteira"), Importancia::Alta, salvar);
+    EnterAciona(botaoSalvar, {palavra1, palavra2, senha, confirmacao});
+
     auto* caixa = CaixaVertical({
         RotuloCentrado(QStringLiteral("Confirmação de Backup da Carteira"), true),
         Rotulo(QStringLiteral("Para garantir que seu backup está correto, digite as duas palavras solicitadas:"), {.quebrar = true}),
@@ -214,7 +217,7 @@ void ExibirQuizVerificacao(QMainWindow* janela, std::string_view textoMnemonic) 
         senha,
         confirmacao,
         Separador(),
-        Botao(QStringLiteral("🔒  Criptografar e Salvar Carteira"), Importancia::Alta, salvar),
+        botaoSalvar,
         Botao(QStringLiteral("Cancelar"), [jan] { ExibirTelaInicial(jan); }),
     });
     caixa->setMinimumWidth(460);
@@ -249,6 +252,10 @@ void ExibirTelaRestaurar(QMainWindow* janela) {
         }
     };
 
+    // Enter restores from the words too (pasted line breaks and Shift+Enter still break lines).
+    QPushButton* botaoRestaurar = Botao(QStringLiteral("🔄  Restaurar e Abrir Carteira"), Importancia::Alta, restaurar);
+    EnterAciona(botaoRestaurar, {palavras, senha});
+
     auto* caixa = CaixaVertical({
         RotuloCentrado(QStringLiteral("Restaurar Carteira Existente"), true),
         Rotulo(QStringLiteral("Cole ou digite suas 12 palavras mnemônicas separadas por espaço:")),
@@ -257,7 +264,7 @@ void ExibirTelaRestaurar(QMainWindow* janela) {
         rotuloSenha,
         senha,
         Separador(),
-        Botao(QStringLiteral("🔄  Restaurar e Abrir Carteira"), Importancia::Alta, restaurar),
+        botaoRestaurar,
         Botao(QStringLiteral("Voltar"), [jan] { ExibirTelaInicial(jan); }),
     });
     caixa->setMinimumWidth(480);

@@ -22,7 +22,13 @@ struct CorNomeada {
     QColor clara;
 };
 
-// The colours this theme overrides (red, green, blue, alpha; not premultiplied).
+// The colours this theme overrides (red, green, blue, alpha; not premultiplied). They reach the
+// widgets through the palette and the style sheet below; "shadow" is the palette's role of that
+// name (the edges the base style shades). "warning" and the sizes "headingText",
+// "subHeadingText" and "helperText" have nothing to go to: no control or dialog of the wallet
+// warns (its dialogs inform, ask or report an error), and no text is a heading, a sub-heading or
+// an entry's helper line (titles are bold labels at the text size; the few other sizes belong
+// to their own widgets). They are kept so that the theme answers every name it owns.
 const std::array<CorNomeada, 15>& TabelaCores() {
     static const std::array<CorNomeada, 15> t{{
         {"background", QColor(6, 8, 16, 255), QColor(248, 250, 252, 255)},
@@ -219,6 +225,7 @@ QPalette ZorvanTheme::Paleta() const {
         p.setColor(grupo, QPalette::ToolTipBase, cor("menuBackground"));
         p.setColor(grupo, QPalette::ToolTipText, texto);
         p.setColor(grupo, QPalette::PlaceholderText, cor("placeholder"));
+        p.setColor(grupo, QPalette::Shadow, cor("shadow"));
     }
     p.setColor(QPalette::Disabled, QPalette::WindowText, cor("disabled"));
     p.setColor(QPalette::Disabled, QPalette::Text, cor("disabled"));
@@ -233,7 +240,9 @@ QPalette ZorvanTheme::Paleta() const {
 // "separador". Labels take their colour and font from the palette and the application font.
 QString ZorvanTheme::FolhaDeEstilo() const {
     QString css = QStringLiteral(
-        "QMainWindow, QMessageBox, QDialog { background-color: @background; }\n"
+        "QMainWindow { background-color: @background; }\n"
+        // Dialogs and pop-ups stand above the screen in the overlay colour.
+        "QMessageBox, QDialog { background-color: @overlayBackground; }\n"
         "QLabel { background: transparent; }\n"
         "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }\n"
         // No outline: the focus ring below is the only mark of the keyboard's place (the base
@@ -263,7 +272,8 @@ QString ZorvanTheme::FolhaDeEstilo() const {
         "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 24px;"
         " border: none; background: transparent; }\n"
         "QComboBox::down-arrow { image: url(@setaCombo); width: 10px; height: 6px; }\n"
-        "QComboBox QAbstractItemView { background-color: @menuBackground; color: @foreground;"
+        // The open list is a pop-up: the overlay colour.
+        "QComboBox QAbstractItemView { background-color: @overlayBackground; color: @foreground;"
         " selection-background-color: @hover; }\n"
         "QFrame[separador=\"true\"] { background-color: @separator; border: none; }\n"
         // Slim bars with a rounded handle and no arrow buttons; the base style's boxed bar stood
@@ -281,8 +291,8 @@ QString ZorvanTheme::FolhaDeEstilo() const {
     // Longest names first, so "@button" never replaces the start of "@buttonRadius".
     for (const char* nome : {"buttonRadius", "inputRadius"})
         css.replace(QLatin1Char('@') + QLatin1String(nome), QString::number(static_cast<int>(Size(QLatin1String(nome)))));
-    for (const char* nome : {"inputBackground", "menuBackground", "background", "foreground", "scrollBar", "separator",
-                             "disabled", "pressed", "primary", "button", "hover", "error"})
+    for (const char* nome : {"inputBackground", "overlayBackground", "background", "foreground", "scrollBar",
+                             "separator", "disabled", "pressed", "primary", "button", "hover", "error"})
         css.replace(QLatin1Char('@') + QLatin1String(nome), Rgba(Color(QLatin1String(nome), variante_)));
     return css;
 }

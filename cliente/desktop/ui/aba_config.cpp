@@ -36,7 +36,8 @@ QWidget* criarAbaConfig(const Estado& estado) {
     auto* no = new QLineEdit(Q(network::GetNodeURL()));
     no->setObjectName(QStringLiteral("entradaNo"));
     no->setAccessibleName(QStringLiteral("Endereço do Nó RPC / REST da Blockchain"));
-    auto* latencia = Rotulo(Q(fluxos::kLatenciaInicial));
+    // A failure text holds the address typed and can be long: it wraps inside the card.
+    auto* latencia = Rotulo(Q(fluxos::kLatenciaInicial), {.quebrarQualquer = true});
     latencia->setObjectName(QStringLiteral("latencia"));
     // The test runs in the background with the text of the moment of the press; the node
     // switches only on success, to the entry's text when the answer arrives. An answer for a
@@ -88,7 +89,7 @@ QWidget* criarAbaConfig(const Estado& estado) {
         endereco,
         Botao(QStringLiteral("Salvar no Catálogo"), salvarContato),
         Separador(),
-        Rotulo(QStringLiteral("Arquivo de Carteira Ativo: %1").arg(Q(estado->arquivoCarteira))),
+        Rotulo(QStringLiteral("Arquivo de Carteira Ativo: %1").arg(Q(estado->arquivoCarteira)), {.quebrarQualquer = true}),
         RotuloVazio(),
         Botao(QStringLiteral("🔒  Bloquear Carteira (Sair)"), Importancia::Perigo, bloquear),
     });

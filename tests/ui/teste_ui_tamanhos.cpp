@@ -1,6 +1,6 @@
-// Every dashboard view at the window's minimum size and 700 px wide, in the desktop and the
-// mobile layouts: nothing sticks out of what shows it and no text gets less room than it needs.
-// The images go to the screenshot folder ("capturas/") for people to look at.
+// Every screen and dashboard view at the window's minimum size and 700 px wide, in the desktop
+// and the mobile layouts: nothing sticks out of what shows it and no text gets less room than
+// it needs. The images go to the screenshot folder ("capturas/") for people to look at.
 #include <QAbstractButton>
 #include <QDir>
 #include <QScrollArea>
@@ -64,6 +64,20 @@ QStringList Recortados(QWidget* raiz) {
     return achados;
 }
 
+// The pixels a label inks, drawn black on white.
+int Tinta(QLabel* l) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(p);
+    QImage img(l->size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    l->render(&img);
+    int tinta = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) tinta += img.pixel(x, y) != qRgb(255, 255, 255);
+    return tinta;
+}
+
 void Salvar(QMainWindow* janela, const QString& nome) {
     const QString pasta = QStringLiteral(ZORVAN_PASTA_CAPTURAS);
     QDir().mkpath(pasta);
@@ -71,6 +85,18 @@ void Salvar(QMainWindow* janela, const QString& nome) {
 }
 
 const std::string kOutro = "03" + std::string(64, 'e');
+
+// The full-window screens.
+struct Tela {
+    const char* nome;
+    void (*mostrar)(QMainWindow*);
+};
+const Tela kTelas[] = {
+    {"login", ExibirTelaLogin},
+    {"criacao", ExibirTelaSetup},
+    {"quiz", [](QMainWindow* j) { ExibirQuizVerificacao(j, kMnemonicTeste); }},
+    {"restaurar", ExibirTelaRestaurar},
+};
 
 }  // namespace
 
@@ -111,14 +137,14 @@ class TesteTamanhos : public QObject {
     }
 
     // A full-window screen; false for a view of the dashboard.
-    bool MostrarTela(const QString& tela) {
-        if (tela == QLatin1String("login")) ExibirTelaLogin(amb->janela());
-        else if (tela == QLatin1String("criacao")) ExibirTelaSetup(amb->janela());
-        else if (tela == QLatin1String("quiz")) ExibirQuizVerificacao(amb->janela(), kMnemonicTeste);
-        else if (tela == QLatin1String("restaurar")) ExibirTelaRestaurar(amb->janela());
-        else return false;
-        Assentar();
-        return true;
+    bool MostrarTela(const QString& nome) {
+        for (const Tela& t : kTelas) {
+            if (nome != QLatin1String(t.nome)) continue;
+            t.mostrar(amb->janela());
+            Assentar();
+            return true;
+        }
+        return false;
     }
 
     // The window at `largura` (0: as narrow and low as it lets itself be made) and what the
@@ -154,8 +180,8 @@ private slots:
         QTest::addColumn<QString>("tema");
         QTest::addColumn<bool>("cabeEm700");
         for (const char* tema : {"dark", "light"}) {
-            for (const char* tela : {"login", "criacao", "quiz", "restaurar"})
-                QTest::addRow("%s %s", tela, tema) << QString::fromLatin1(tela) << false << QString::fromLatin1(tema) << true;
+            for (const Tela& t : kTelas)
+                QTest::addRow("%s %s", t.nome, tema) << QString::fromLatin1(t.nome) << false << QString::fromLatin1(tema) << true;
             for (bool movel : {false, true}) {
                 for (const auto& item : ItensNavegacaoPadrao()) {
                     // The validator rows are one line each, however long: they take the width
@@ -173,14 +199,47 @@ private slots:
         QFETCH(QString, tema);
         QFETCH(bool, cabeEm700);
         DefinirTema(qApp, tema);
-        QVERIFY(wallet::SalvarCarteira("carteira_032864.dat", kMnemonicTeste, "senha123").ok());  // one for the login
-        if (!MostrarTela(id)) QVERIFY(Abrir(id.toStdString(), movel));
+        if (id == QLatin1String("login"))  // one wallet for it to list
+            QVERIFY(wallet::SalvarCarteira("carteira_032864.dat", kMnemonicTeste, "senha123").ok());
+        const bool tela = MostrarTela(id);
+        if (!tela) QVERIFY(Abrir(id.toStdString(), movel));
+        const QString disposicao = tela ? QString() : movel ? QStringLiteral("-movel") : QStringLiteral("-desktop");
         for (int largura : {0, 700}) {
             const QStringList problemas = Conferir(largura, cabeEm700);
-            Salvar(amb->janela(), QStringLiteral("tamanho-%1-%2-%3-%4")
-                                      .arg(id, movel ? "movel" : "desktop", largura ? QString::number(largura) : "minimo", tema));
+            Salvar(amb->janela(), QStringLiteral("tamanho-%1%2-%3-%4")
+                                      .arg(id, disposicao, largura ? QString::number(largura) : "minimo", tema));
             QVERIFY2(problemas.isEmpty(), qPrintable(QString::number(largura) + ": " + problemas.join("\n")));
         }
+    }
+
+    // A long text in a narrow label keeps its text and every glyph: on one line where it fits,
+    // on as many lines as it takes where it does not, inside a word longer than the line too.
+    void textoLongoQuebraSemPerderNada_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("mono");
+        QTest::newRow("endereco") << QString::fromStdString("02" + std::string(64, 'a')) << true;
+        QTest::newRow("endereco do no") << "❌ Falha na conexão: GET http://127.0.0.1:1/rpc/" + QString("0123456789abcdef").repeated(6) +
+                                               "/info: conexão recusada" << false;
+        QTest::newRow("frase") << "Mecanismo de Taxa: EIP-1559 Dinâmico com Queima Deflacionária" << false;
+    }
+    void textoLongoQuebraSemPerderNada() {
+        QFETCH(QString, texto);
+        QFETCH(bool, mono);
+        std::unique_ptr<QLabel> largo(Rotulo(texto, {.mono = mono, .quebrarQualquer = true}));
+        std::unique_ptr<QLabel> estreito(Rotulo(texto, {.mono = mono, .quebrarQualquer = true}));
+        const QLabel comum(texto);
+        QCOMPARE(largo->sizeHint().height(), comum.sizeHint().height());  // one line while it fits
+        QCOMPARE(estreito->text(), texto);                                // what a screen reader reads
+
+        const int largura = 120;
+        QVERIFY(estreito->minimumSizeHint().width() <= largura);
+        largo->resize(largo->sizeHint());
+        estreito->resize(largura, estreito->heightForWidth(largura));
+        const int linhas = estreito->height() / estreito->fontMetrics().lineSpacing();
+        QVERIFY2(linhas >= largo->width() / largura, qPrintable(QString::number(linhas)));
+        const int tintaLarga = Tinta(largo.get()), tintaEstreita = Tinta(estreito.get());
+        QVERIFY2(tintaEstreita > 0.9 * tintaLarga && tintaEstreita < 1.1 * tintaLarga,
+                 qPrintable(QStringLiteral("%1 / %2").arg(tintaEstreita).arg(tintaLarga)));
     }
 
     // The failure text of a connection test holds the address typed, one long word: it wraps
@@ -197,7 +256,8 @@ private slots:
         QVERIFY(e);
         auto* entrada = amb->janela()->centralWidget()->findChild<QLineEdit*>("entradaNo");
         QVERIFY(entrada);
-        entrada->setText(Q(UrlSemServidor()) + "/no-de-validacao/" + QString("regiao-sul/").repeated(12) + "rpc");
+        // A node behind a gateway whose key goes in the path: no break opportunity in 96 characters.
+        entrada->setText(Q(UrlSemServidor()) + "/no-de-validacao/" + QString("0123456789abcdef").repeated(6) + "/rpc");
         AcharBotao(e->areaConteudo, "Testar e Salvar RPC")->click();
         QLabel* latencia = nullptr;
         QTRY_VERIFY((latencia = e->areaConteudo->findChild<QLabel*>("latencia")) &&

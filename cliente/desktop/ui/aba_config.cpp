@@ -37,7 +37,8 @@ QWidget* criarAbaConfig(const Estado& estado) {
     auto* no = new QLineEdit(Q(network::GetNodeURL()));
     no->setObjectName(QStringLiteral("entradaNo"));
     no->setAccessibleName(QStringLiteral("Endereço do Nó RPC / REST da Blockchain"));
-    auto* latencia = Rotulo(Q(fluxos::kLatenciaInicial));
+    // A failure text holds the address typed and can be long: it wraps inside the card.
+    auto* latencia = Rotulo(Q(fluxos::kLatenciaInicial), {.quebrarQualquer = true});
     latencia->setObjectName(QStringLiteral("latencia"));
     // What the entry holds, kept beyond the view: an answer that comes after the view was left
     // or rebuilt still switches the node, to the text the entry last held.
@@ -102,7 +103,7 @@ QWidget* criarAbaConfig(const Estado& estado) {
         endereco,
         botaoSalvarContato,
         Separador(),
-        Rotulo(QStringLiteral("Arquivo de Carteira Ativo: %1").arg(Q(estado->arquivoCarteira))),
+        Rotulo(QStringLiteral("Arquivo de Carteira Ativo: %1").arg(Q(estado->arquivoCarteira)), {.quebrarQualquer = true}),
         RotuloVazio(),
         Botao(QStringLiteral("🔒  Bloquear Carteira (Sair)"), Importancia::Perigo, bloquear),
     });

@@ -99,7 +99,8 @@ QWidget* criarAbaEnviar(const Estado& estado) {
         {RotuloNegrito(QStringLiteral("↗️  Transferir Zorvan")), Separador(), Rotulo(QStringLiteral("Selecionar Contato:")),
          selecao, Rotulo(QStringLiteral("Endereço do Destinatário (Chave Pública Hex):")), destino,
          Rotulo(QStringLiteral("Quantia em ZVX:")), linhaQuantia,
-         Rotulo(QStringLiteral("Taxa de Rede EIP-1559 Estimada: 10.000 zorvit (0.0001 ZVX)")), RotuloVazio(), revisar}));
+         Rotulo(QStringLiteral("Taxa de Rede EIP-1559 Estimada: 10.000 zorvit (0.0001 ZVX)"), {.quebrarQualquer = true}),
+         RotuloVazio(), revisar}));
 }
 
 }  // namespace zorvan::ui

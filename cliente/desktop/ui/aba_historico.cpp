@@ -21,7 +21,7 @@ QWidget* CartaoTransacao(const fluxos::LinhaHistorico& t) {
     h->addWidget(TextoColorido(Q(t.quantia), QColor(t.cor.r, t.cor.g, t.cor.b, t.cor.a), 16, true));
     h->addStretch(1);
     h->addWidget(Rotulo(Q(t.legenda), {.italico = true, .alinhamento = Qt::AlignRight | Qt::AlignVCenter}));
-    return CriarCardCustomizado(CaixaVertical({topo, Rotulo(Q(t.detalhes))}));
+    return CriarCardCustomizado(CaixaVertical({topo, Rotulo(Q(t.detalhes), {.quebrarQualquer = true})}));
 }
 
 // Replaces every row of the list with the lines of one answer.

@@ -24,13 +24,13 @@ QWidget* criarAbaInicio(const Estado& estado) {
             if (auto e = fraco.lock()) e->Navegar("receber");
         });
 
-    QLabel* telemetria = Rotulo(QString(), {.mono = true});
+    QLabel* telemetria = Rotulo(QString(), {.mono = true, .quebrarQualquer = true});
     VincularRotulo(telemetria, &estado->redeTexto);
     QPushButton* atualizar = Botao(QStringLiteral("🔄  Atualizar Agora"), nullptr);
     QWidget* cartaoRede = CriarCardCustomizado(
         CaixaVertical({RotuloNegrito(QStringLiteral("⚡ Telemetria da Rede em Tempo Real")), Separador(), telemetria,
-                Rotulo(QStringLiteral("Consenso: Proof of History (PoH) + Proof of Stake (PoS)")),
-                Rotulo(QStringLiteral("Mecanismo de Taxa: EIP-1559 Dinâmico com Queima Deflacionária")),
+                Rotulo(QStringLiteral("Consenso: Proof of History (PoH) + Proof of Stake (PoS)"), {.quebrarQualquer = true}),
+                Rotulo(QStringLiteral("Mecanismo de Taxa: EIP-1559 Dinâmico com Queima Deflacionária"), {.quebrarQualquer = true}),
                 RotuloVazio(), atualizar}),
         CorCartao());
 

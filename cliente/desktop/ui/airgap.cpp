@@ -32,7 +32,8 @@ QWidget* CriarAbaAirGapped(const Estado& estado) {
     auto* nonce = CriarEntrada(QStringLiteral("Nonce da sua conta (ex: 0 se for a 1ª transação)"));
 
     auto* qr = new Area;
-    qr->Substituir(Rotulo(QStringLiteral("O QR Code da transação assinada aparecerá aqui após a assinatura.")));
+    qr->Substituir(Rotulo(QStringLiteral("O QR Code da transação assinada aparecerá aqui após a assinatura."),
+                          {.quebrarQualquer = true}));
     auto* payload = new QPlainTextEdit;
     payload->setPlaceholderText(QStringLiteral("O JSON da transação assinada aparecerá aqui..."));
     payload->setWordWrapMode(QTextOption::WrapAnywhere);

@@ -13,8 +13,10 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +49,104 @@ QHBoxLayout* Linha(QWidget* dono, int margem = 0) {
     l->setSpacing(Padding());
     return l;
 }
+
+// Plain text on one line while the line has room; narrower, it wraps at word boundaries and
+// inside any word longer than the line (an address, a path, a URL), so the text never makes
+// its parent wider than the window. The text itself stays as given, for screen readers too.
+class RotuloQuebravel : public QLabel {
+public:
+    explicit RotuloQuebravel(const QString& texto) : QLabel(texto) {}
+
+    QSize sizeHint() const override { return Medir(QWIDGETSIZE_MAX); }
+    // A few characters: anything narrower than the text breaks it into lines.
+    QSize minimumSizeHint() const override {
+        const QSize uma = sizeHint();
+        return {std::min(uma.width(), kLarguraMinimaCaracteres * fontMetrics().averageCharWidth()), uma.height()};
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largura) const override { return Medir(largura).height(); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        const QRect area = contentsRect();
+        // While the text fits, it is drawn exactly as any other label.
+        if (sizeHint().width() <= width()) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        QTextLayout layout(TextoComQuebras(), font(), this);
+        const QSizeF ocupado = Dispor(layout, area.width());
+        double y = area.top();
+        if (alignment() & Qt::AlignVCenter) y += (area.height() - ocupado.height()) / 2;
+        else if (alignment() & Qt::AlignBottom) y += area.height() - ocupado.height();
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        layout.draw(&p, QPointF(area.left(), y));
+    }
+
+private:
+    static constexpr int kLarguraMinimaCaracteres = 12;
+
+    // Explicit line breaks as the text layout knows them.
+    QString TextoComQuebras() const { return QString(text()).replace(QLatin1Char('\n'), QChar::LineSeparator); }
+
+    // Lays the text out in lines at most `largura` wide; the widest line and the total height.
+    QSizeF Dispor(QTextLayout& layout, double largura) const {
+        QTextOption opcao(alignment() & Qt::AlignHorizontal_Mask);
+        opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(opcao);
+        layout.beginLayout();
+        double altura = 0, maior = 0;
+        for (QTextLine linha = layout.createLine(); linha.isValid(); linha = layout.createLine()) {
+            linha.setLineWidth(largura);
+            linha.setPosition(QPointF(0, altura));
+            altura += linha.height();
+            maior = std::max(maior, linha.naturalTextWidth());
+        }
+        layout.endLayout();
+        return {maior, std::max(altura, static_cast<double>(fontMetrics().height()))};
+    }
+
+    // The size the text takes in lines at most `largura` wide (margins included).
+    QSize Medir(int largura) const {
+        ensurePolished();  // the font as the style sheet leaves it
+        const QMargins m = contentsMargins();
+        QTextLayout layout(TextoComQuebras(), font(), this);
+        const QSizeF s = Dispor(layout, std::max(1, largura - m.left() - m.right()));
+        return {static_cast<int>(std::ceil(s.width())) + m.left() + m.right(),
+                static_cast<int>(std::ceil(s.height())) + m.top() + m.bottom()};
+    }
+};
+
+// A vertical scroll area that asks for its content's minimum width (and room for the vertical
+// bar), so the window never gets narrower than what the content needs: with no horizontal
+// bar, anything wider would be cut off on the right.
+class RolagemAjustada : public QScrollArea {
+public:
+    QSize minimumSizeHint() const override {
+        QSize m = QScrollArea::minimumSizeHint();
+        if (QWidget* c = widget()) {
+            const int conteudo = std::max(c->minimumWidth(), c->minimumSizeHint().width());
+            m.setWidth(conteudo + 2 * frameWidth() + verticalScrollBar()->sizeHint().width());
+        }
+        return m;
+    }
+
+protected:
+    // The content's layout changed (a text grew, a list was filled): its minimum width may too.
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == widget() && e->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(o, e);
+    }
+};
+
+// The sidebar's background: 230 units wide while the window has room; in a narrow window it
+// gives way down to what its own content needs.
+class FundoSidebar : public Retangulo {
+public:
+    using Retangulo::Retangulo;
+    QSize sizeHint() const override { return Retangulo::sizeHint().expandedTo(QSize(230, 0)); }
+};
 
 }  // namespace
 
@@ -82,7 +182,7 @@ void Circulo::paintEvent(QPaintEvent*) {
 // Fonts and colours are set on the widget, not through a style sheet of its own: a per-widget
 // style sheet costs every label a style of its own, which showed in the start-up time.
 QLabel* Rotulo(const QString& texto, EstiloRotulo estilo) {
-    auto* l = new QLabel(texto);
+    auto* l = estilo.quebrarQualquer ? new RotuloQuebravel(texto) : new QLabel(texto);
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(estilo.alinhamento);
     if (estilo.negrito || estilo.italico || estilo.mono) {
@@ -95,15 +195,7 @@ QLabel* Rotulo(const QString& texto, EstiloRotulo estilo) {
         f.setItalic(estilo.italico);
         l->setFont(f);
     }
-    if (estilo.quebrar || estilo.quebrarQualquer) l->setWordWrap(true);
-    if (estilo.quebrarQualquer) {
-        // A hexadecimal text has no word boundary: zero-width spaces let it break anywhere
-        // while the accessible name keeps the text itself.
-        QString quebravel;
-        for (QChar c : texto) quebravel += QString(c) + QChar(0x200B);
-        l->setText(quebravel);
-        l->setAccessibleName(texto);
-    }
+    if (estilo.quebrar) l->setWordWrap(true);
     l->setTextInteractionFlags(Qt::NoTextInteraction);
     return l;
 }
@@ -253,7 +345,7 @@ QWidget* Centralizado(QWidget* filho) {
 }
 
 QScrollArea* RolagemVertical(QWidget* conteudo) {
-    auto* s = new QScrollArea;
+    auto* s = new RolagemAjustada;
     s->setWidget(conteudo);
     s->setWidgetResizable(true);
     s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -361,7 +453,7 @@ QWidget* CriarCryptoCard(const std::string& endereco, const QString& saldo, cons
 QWidget* CriarSidebar(const std::vector<ItemSidebar>& itens, const std::string& ativo,
                       std::function<void(const std::string&)> aoSelecionar, std::function<void()> aoTema,
                       const QString& status) {
-    auto* fundo = new Retangulo(PorTema(QColor(241, 245, 249, 255), QColor(8, 11, 22, 255)));
+    auto* fundo = new FundoSidebar(PorTema(QColor(241, 245, 249, 255), QColor(8, 11, 22, 255)));
     fundo->setObjectName(QStringLiteral("sidebar"));
     auto* borda = new QHBoxLayout(fundo);
     borda->setContentsMargins(0, 0, 0, 0);
@@ -406,7 +498,7 @@ QWidget* CriarSidebar(const std::vector<ItemSidebar>& itens, const std::string& 
     auto* linhaStatus = new QWidget;
     auto* hs = Linha(linhaStatus);
     hs->addWidget(new Circulo(QColor(16, 185, 129, 255), 8));
-    hs->addWidget(Rotulo(status, {.mono = true}), 1);
+    hs->addWidget(Rotulo(status, {.mono = true, .quebrarQualquer = true}), 1);
     vr->addWidget(linhaStatus);
     v->addWidget(rodape);
 
@@ -414,7 +506,6 @@ QWidget* CriarSidebar(const std::vector<ItemSidebar>& itens, const std::string& 
     auto* linha = new Retangulo(CorTema(QStringLiteral("separator")));
     linha->setFixedWidth(1);
     borda->addWidget(linha);
-    fundo->setMinimumWidth(230);
     return fundo;
 }
 

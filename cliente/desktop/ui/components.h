@@ -64,7 +64,9 @@ struct EstiloRotulo {
     bool mono = false;
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
     bool quebrar = false;         // wrap at word boundaries
-    bool quebrarQualquer = false; // wrap anywhere (long hexadecimal texts)
+    // One line while it fits; narrower, wrap at word boundaries and inside words too long for
+    // the line (addresses, paths, error texts), never widening what holds it.
+    bool quebrarQualquer = false;
 };
 
 // A label in the theme's text colour and size.

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 
 #include <chrono>
 #include <memory>
@@ -28,8 +29,11 @@ namespace {
 QApplication* Aplicacao() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 // The frame of the full-window screens: the box in a card of the screen colour, padded,
-// centred.
-QWidget* MolduraTela(QWidget* caixa) { return Centralizado(Acolchoado(CriarCardCustomizado(caixa, CorCartao()))); }
+// centred, in a vertical scroll area, so that a window lower than the card scrolls it instead
+// of squeezing its wrapped texts.
+QWidget* MolduraTela(QWidget* caixa) {
+    return RolagemVertical(Centralizado(Acolchoado(CriarCardCustomizado(caixa, CorCartao()))));
+}
 
 // The entry's text as UTF-8, wiped when dropped: passwords and mnemonics.
 TextoSecreto TextoDe(const QString& texto) {

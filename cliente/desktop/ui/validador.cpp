@@ -47,10 +47,10 @@ void aplicar(const LinhasValidador& l, const fluxos::PainelValidador& p) {
 QWidget* CriarAbaValidador(const Estado& estado) {
     const std::string endereco = estado->endereco;
     const LinhasValidador l{
-        Rotulo(Q(fluxos::kLinhaPoHInicial)),
-        Rotulo(Q(fluxos::kLinhaLiderInicial)),
-        Rotulo(Q(fluxos::kLinhaStakeInicial)),
-        Rotulo(Q(fluxos::kLinhaPeersInicial)),
+        Rotulo(Q(fluxos::kLinhaPoHInicial), {.quebrarQualquer = true}),
+        Rotulo(Q(fluxos::kLinhaLiderInicial), {.quebrarQualquer = true}),
+        Rotulo(Q(fluxos::kLinhaStakeInicial), {.quebrarQualquer = true}),
+        Rotulo(Q(fluxos::kLinhaPeersInicial), {.quebrarQualquer = true}),
         new Area,
     };
     l.lista->setObjectName(QStringLiteral("listaValidadores"));

@@ -17,6 +17,7 @@
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/ui/aplicacao.h"
 #include "cliente/desktop/ui/components.h"
+#include "cliente/desktop/ui/listas.h"
 #include "cliente/desktop/ui/mobile_nav.h"
 #include "cliente/desktop/ui/preferencias.h"
 #include "cliente/desktop/ui/tarefas.h"
@@ -108,6 +109,42 @@ QStringList TextosDosRotulos(QWidget* raiz) {
     for (auto* l : raiz->findChildren<QLabel*>())
         if (!l->isHidden()) textos << TextoVisivel(l);
     return textos;
+}
+
+QListView* ListaDe(QWidget* raiz, const char* nome) {
+    return raiz ? raiz->findChild<QListView*>(QLatin1String(nome)) : nullptr;
+}
+
+namespace {
+// The single line a list shows instead of rows, when it shows.
+bool LinhaUnicaVisivel(QWidget* raiz, const char* texto) {
+    return !ComTexto<QLabel>(raiz, QString::fromUtf8(texto)).isEmpty();
+}
+}  // namespace
+
+QStringList LinhasDoHistorico(QWidget* raiz) {
+    QStringList linhas;
+    if (LinhaUnicaVisivel(raiz, fluxos::kHistoricoVazio.data())) linhas << ui::Q(fluxos::kHistoricoVazio);
+    QListView* lista = ListaDe(raiz, "listaHistorico");
+    auto* modelo = lista && !lista->isHidden() ? dynamic_cast<ui::ModeloHistorico*>(lista->model()) : nullptr;
+    for (int i = 0; modelo && i < modelo->rowCount(); ++i) {
+        const auto& l = modelo->linha(i);
+        linhas << ui::Q(l.quantia) + " | " + ui::Q(l.legenda) + " | " + ui::Q(l.detalhes);
+    }
+    return linhas;
+}
+
+QList<std::pair<QString, bool>> LinhasDosValidadores(QWidget* raiz) {
+    QList<std::pair<QString, bool>> linhas;
+    if (LinhaUnicaVisivel(raiz, fluxos::kSemValidadores)) linhas.push_back({ui::Q(fluxos::kSemValidadores), false});
+    QListView* lista = ListaDe(raiz, "listaValidadores");
+    QAbstractItemModel* modelo = lista && !lista->isHidden() ? lista->model() : nullptr;
+    for (int i = 0; modelo && i < modelo->rowCount(); ++i) {
+        const QModelIndex indice = modelo->index(i, 0);
+        linhas.push_back({indice.data(Qt::DisplayRole).toString(),
+                          qvariant_cast<QFont>(indice.data(Qt::FontRole)).bold()});
+    }
+    return linhas;
 }
 
 QMessageBox* MensagemAberta() {

@@ -22,23 +22,7 @@ class TesteValidador : public QObject {
     std::unique_ptr<AmbienteUi> amb;
     std::unique_ptr<NoDeTeste> no;
 
-    // A replaced list waits, hidden, for its deletion; a new one is shown at the next event.
-    static bool Descartado(QWidget* w, QWidget* raiz) {
-        for (; w && w != raiz; w = w->parentWidget())
-            if (w->testAttribute(Qt::WA_WState_Hidden) && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) return true;
-        return false;
-    }
-    // The rows of the validator list as shown, with whether each is bold.
-    static QList<std::pair<QString, bool>> Linhas(QWidget* vista) {
-        QList<std::pair<QString, bool>> r;
-        auto* lista = vista->findChild<QWidget*>("listaValidadores");
-        if (!lista) return r;
-        for (QLabel* l : lista->findChildren<QLabel*>()) {
-            if (Descartado(l, vista)) continue;
-            r.push_back({TextoVisivel(l), l->font().bold()});
-        }
-        return r;
-    }
+    static QList<std::pair<QString, bool>> Linhas(QWidget* vista) { return LinhasDosValidadores(vista); }
 
 private slots:
     void init() {

@@ -147,6 +147,28 @@ QList<std::pair<QString, bool>> LinhasDosValidadores(QWidget* raiz) {
     return linhas;
 }
 
+QStringList ServirListasDeExemplo(NoDeTeste& no, const std::string& eu) {
+    const std::string outro = "03" + std::string(64, 'b');
+    auto entrada = [](const std::string& de, const std::string& para, int valor, int nonce) {
+        return R"({"de":")" + de + R"(","para":")" + para + R"(","valor":)" + std::to_string(valor) +
+               R"(,"taxa":10000,"nonce":)" + std::to_string(nonce) + "}";
+    };
+    no.Responder("/historico/", 200,
+                 "[" + entrada(outro, eu, 100000000, 0) + "," + entrada(eu, outro, 200000000, 1) + "," +
+                     entrada(outro, eu, 300000000, 2) + "]");
+    no.Responder("/pos/validadores", 200,
+                 R"({"validadores":[{"endereco":"a","stake":100000000,"ativo":true},{"endereco":")" + eu +
+                     R"(","blocos_produzidos":2},{"endereco":"c"}]})");
+    const QString contraparte = QStringLiteral("Contraparte: 03bbbbbb...bbbbbbbb | Nonce #%1 | Taxa: 10000 zorvit");
+    const QString meu = ui::Q(eu.substr(0, 12) + "..." + eu.substr(62));
+    return {"↙️ 1.0000 ZVX, Crédito Recebido, " + contraparte.arg(0),
+            "↗️ 2.0000 ZVX, Transferência Enviada, " + contraparte.arg(1),
+            "↙️ 3.0000 ZVX, Crédito Recebido, " + contraparte.arg(2),
+            "#1  |  a  |  1.00 KUVRA  |  Blocos: 0  |  🟢 Ativo",
+            "#2  |  " + meu + "  |  0.00 KUVRA  |  Blocos: 2  |  🔴 Inativo (Jail)",
+            "#3  |  c  |  0.00 KUVRA  |  Blocos: 0  |  🔴 Inativo (Jail)"};
+}
+
 QMessageBox* MensagemAberta() {
     QMessageBox* ultima = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -86,6 +86,11 @@ QList<std::pair<QString, bool>> LinhasDosValidadores(QWidget* raiz);
 // The list view of that object name under `raiz` (null when absent).
 QListView* ListaDe(QWidget* raiz, const char* nome);
 
+class NoDeTeste;
+// Serves three history entries of `eu` (received, sent, received) and three validators (the
+// second one `eu`); returns the whole text each row reads out, the history's three first.
+QStringList ServirListasDeExemplo(NoDeTeste& no, const std::string& eu);
+
 // The message box open over the window (the most recent one), or null.
 QMessageBox* MensagemAberta();
 // Closes every open message box; returns how many there were.

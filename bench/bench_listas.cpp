@@ -10,8 +10,6 @@
 // more than 100 ms at a stretch; under +150 MiB over the dashboard; a refresh costs the same as
 // the first fill.
 #include <httplib.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +23,7 @@
 
 #include <fmt/format.h>
 
-extern char** environ;
+#include "processo.h"
 
 namespace {
 
@@ -64,28 +62,13 @@ std::string Validadores(int n) {
 
 // Runs a child program and reads its "name value" lines.
 Medida Executar(const std::string& programa, const std::vector<std::string>& argumentos) {
-    int saida[2];
-    if (::pipe(saida) != 0) std::abort();
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_adddup2(&acoes, saida[1], 1);
-    posix_spawn_file_actions_addclose(&acoes, saida[0]);
-    std::vector<char*> argv{const_cast<char*>(programa.c_str())};
-    for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, programa.c_str(), &acoes, nullptr, argv.data(), environ) != 0) std::abort();
-    posix_spawn_file_actions_destroy(&acoes);
-    ::close(saida[1]);
     Medida m;
-    FILE* f = ::fdopen(saida[0], "r");
-    char nome[64];
-    double valor;
-    while (std::fscanf(f, "%63s %lf", nome, &valor) == 2) m[nome] = valor;
-    std::fclose(f);
-    int estado = 0;
-    ::waitpid(pid, &estado, 0);
-    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0 || !m.count("rolagem_ms")) {
+    const bool ok = zorvan::bench::ExecutarFilho(programa, argumentos, [&](FILE* f) {
+        char nome[64];
+        double valor;
+        while (std::fscanf(f, "%63s %lf", nome, &valor) == 2) m[nome] = valor;
+    });
+    if (!ok || !m.count("rolagem_ms")) {
         std::fprintf(stderr, "%s %s %s falhou\n", programa.c_str(), argumentos[1].c_str(), argumentos[2].c_str());
         std::exit(1);
     }

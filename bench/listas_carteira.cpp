@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QListView>
 #include <QPushButton>
-#include <QScrollBar>
 
 #include <cstdlib>
 #include <string>
@@ -87,16 +86,7 @@ int main(int argc, char** argv) {
             bench::Valor(("atualizacao" + n + "_memoria_mib").c_str(), bench::MemoriaMiB());
         }
 
-        // Through the whole list in 200 steps, each step painted.
-        QScrollBar* barra = lista->verticalScrollBar();
-        QElapsedTimer rolagem;
-        rolagem.start();
-        constexpr int kPassos = 200;
-        for (int i = 1; i <= kPassos; ++i) {
-            barra->setValue(static_cast<int>(static_cast<long long>(barra->maximum()) * i / kPassos));
-            lista->viewport()->repaint();
-        }
-        bench::Valor("rolagem_ms", rolagem.nsecsElapsed() / 1e6 / kPassos);
+        bench::Valor("rolagem_ms", bench::RolarAteOFim(*lista));
         bench::Valor("troca_ms", maiorTroca);
     }
     ui::AguardarTarefasLongas();

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QListView>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -42,6 +44,19 @@ inline Espera EsperarNaGui(QWidget& janela, const std::function<bool()>& pronto)
     e.ms = total.nsecsElapsed() / 1e6;
     e.maiorPausaMs = maior;
     return e;
+}
+
+// Goes through the whole list in 200 steps, each step painted; the time per step in ms.
+inline double RolarAteOFim(QListView& lista) {
+    QScrollBar* barra = lista.verticalScrollBar();
+    QElapsedTimer rolagem;
+    rolagem.start();
+    constexpr int kPassos = 200;
+    for (int i = 1; i <= kPassos; ++i) {
+        barra->setValue(static_cast<int>(static_cast<long long>(barra->maximum()) * i / kPassos));
+        lista.viewport()->repaint();
+    }
+    return rolagem.nsecsElapsed() / 1e6 / kPassos;
 }
 
 inline void Valor(const char* nome, double v) {

@@ -3,7 +3,6 @@
 // background thread, the rows' texts made there too. Arguments as for listas_carteira.
 #include <QApplication>
 #include <QListView>
-#include <QScrollBar>
 #include <QStringListModel>
 
 #include <httplib.h>
@@ -85,14 +84,6 @@ int main(int argc, char** argv) {
         zorvan::bench::Valor(("atualizacao" + n + "_pausa_ms").c_str(), r.maiorPausaMs);
         zorvan::bench::Valor(("atualizacao" + n + "_memoria_mib").c_str(), zorvan::bench::MemoriaMiB());
     }
-    QScrollBar* barra = lista->verticalScrollBar();
-    QElapsedTimer rolagem;
-    rolagem.start();
-    constexpr int kPassos = 200;
-    for (int i = 1; i <= kPassos; ++i) {
-        barra->setValue(static_cast<int>(static_cast<long long>(barra->maximum()) * i / kPassos));
-        lista->viewport()->repaint();
-    }
-    zorvan::bench::Valor("rolagem_ms", rolagem.nsecsElapsed() / 1e6 / kPassos);
+    zorvan::bench::Valor("rolagem_ms", zorvan::bench::RolarAteOFim(*lista));
     return 0;
 }

@@ -32,13 +32,9 @@ void MostrarLinhas(const ListaHistorico& h, std::vector<fluxos::LinhaHistorico> 
 
 QWidget* criarAbaHistorico(const Estado& estado) {
     auto* modelo = new ModeloHistorico;
-    const ListaHistorico h{new ListaLinhas(modelo, new DelegadoHistorico(modelo)), modelo,
-                           Rotulo(Q(fluxos::kHistoricoVazio))};
-    modelo->setParent(h.lista);
-    h.lista->itemDelegate()->setParent(h.lista);
-    h.lista->setObjectName(QStringLiteral("listaHistorico"));
-    h.lista->setAccessibleName(QStringLiteral("Histórico de Transações"));
-    h.lista->hide();
+    const ListaHistorico h{new ListaLinhas(modelo, new DelegadoHistorico(modelo), QStringLiteral("listaHistorico"),
+                                           QStringLiteral("Histórico de Transações")),
+                           modelo, Rotulo(Q(fluxos::kHistoricoVazio))};
     h.vazio->hide();
     // The list is the context: an answer that arrives after the view is gone is dropped. The
     // lines are made where the answer is read; the GUI thread only swaps them in.

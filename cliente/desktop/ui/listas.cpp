@@ -75,9 +75,15 @@ QVariant DadoDaLinha(const fluxos::LinhaValidador& linha, int papel) {
 
 // ---- the view -------------------------------------------------------------------------------
 
-ListaLinhas::ListaLinhas(QAbstractItemModel* modelo, QAbstractItemDelegate* delegado, QWidget* pai) : QListView(pai) {
+ListaLinhas::ListaLinhas(QAbstractItemModel* modelo, QAbstractItemDelegate* delegado, const QString& nome,
+                         const QString& nomeAcessivel) {
+    modelo->setParent(this);
+    delegado->setParent(this);
     setModel(modelo);
     setItemDelegate(delegado);
+    setObjectName(nome);
+    setAccessibleName(nomeAcessivel);
+    hide();
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -11,6 +11,7 @@
 
 #include "cliente/desktop/fluxos/historico.h"
 #include "cliente/desktop/fluxos/validador.h"
+#include "cliente/desktop/ui/tarefas.h"
 
 namespace zorvan::ui {
 
@@ -39,6 +40,7 @@ public:
         beginResetModel();
         linhas_.swap(novas);
         endResetModel();
+        DescartarEmSegundoPlano(std::move(novas));  // the rows replaced
     }
 
 private:
@@ -54,7 +56,10 @@ using ModeloValidadores = ModeloLinhas<fluxos::LinhaValidador>;
 // itself, and the rows off screen are never laid out.
 class ListaLinhas : public QListView {
 public:
-    explicit ListaLinhas(QAbstractItemModel* modelo, QAbstractItemDelegate* delegado, QWidget* pai = nullptr);
+    // Takes the model and the delegate as its own; `nome` is its object name, `nomeAcessivel`
+    // what a screen reader calls it. Hidden until the view has rows to show.
+    ListaLinhas(QAbstractItemModel* modelo, QAbstractItemDelegate* delegado, const QString& nome,
+                const QString& nomeAcessivel);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -112,6 +112,18 @@ void ExecutarEmSegundoPlano(QObject* contexto, Trabalho trabalho, Conclusao aoCo
     });
 }
 
+// Destroys `valor` on the background pool: a large value (100,000 list rows) would otherwise
+// hold the GUI thread for tens of milliseconds while it is freed.
+template <class T>
+void DescartarEmSegundoPlano(T&& valor) {
+    auto descarte = std::make_shared<std::decay_t<T>>(std::forward<T>(valor));
+    EntregaFeita(descarte.get());
+    PoolDeTarefas().start([descarte = std::move(descarte)]() mutable {
+        EntregaRecebida(descarte.get());
+        descarte.reset();
+    });
+}
+
 // A stop signal with an interruptible sleep, shared by a long-running task and its owner.
 class SinalParada {
 public:

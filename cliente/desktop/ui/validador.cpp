@@ -67,15 +67,11 @@ QWidget* CriarAbaValidador(const Estado& estado) {
         Rotulo(Q(fluxos::kLinhaLiderInicial)),
         Rotulo(Q(fluxos::kLinhaStakeInicial)),
         Rotulo(Q(fluxos::kLinhaPeersInicial)),
-        new ListaLinhas(modelo, new DelegadoTexto),
+        new ListaLinhas(modelo, new DelegadoTexto, QStringLiteral("listaValidadores"),
+                        QStringLiteral("Validadores Registrados na Rede")),
         modelo,
         Rotulo(Q(fluxos::kSemValidadores)),
     };
-    modelo->setParent(l.lista);
-    l.lista->itemDelegate()->setParent(l.lista);
-    l.lista->setObjectName(QStringLiteral("listaValidadores"));
-    l.lista->setAccessibleName(QStringLiteral("Validadores Registrados na Rede"));
-    l.lista->hide();
     l.vazio->hide();
 
     // The button's refresh runs here on the GUI thread, as the first one does not.

@@ -3,8 +3,6 @@
 // drawn, and resident memory at that moment (the login screen) and at the dashboard.
 // Targets: start-up within 1.5× of the minimal program, memory within +40 MiB of it.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,8 +15,7 @@
 #include <vector>
 
 #include "cliente/desktop/wallet/storage.h"
-
-extern char** environ;
+#include "processo.h"
 
 namespace {
 
@@ -29,31 +26,18 @@ struct Medida {
 
 // Runs the child and reads its milestone lines; the time runs to the "pronto" line.
 Medida Executar(const std::string& programa) {
-    int saida[2];
-    if (::pipe(saida) != 0) std::abort();
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_adddup2(&acoes, saida[1], 1);
-    posix_spawn_file_actions_addclose(&acoes, saida[0]);
-    char* argv[] = {const_cast<char*>(programa.c_str()), nullptr};
-    const auto inicio = std::chrono::steady_clock::now();
-    pid_t pid;
-    if (posix_spawn(&pid, programa.c_str(), &acoes, nullptr, argv, environ) != 0) std::abort();
-    posix_spawn_file_actions_destroy(&acoes);
-    ::close(saida[1]);
     Medida m;
-    FILE* f = ::fdopen(saida[0], "r");
-    char marco[32];
-    long kib;
-    while (std::fscanf(f, "%31s %ld", marco, &kib) == 2) {
-        if (std::string(marco) == "pronto")
-            m.segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-        m.memoriaKiB[marco] = kib;
-    }
-    std::fclose(f);
-    int estado = 0;
-    ::waitpid(pid, &estado, 0);
-    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0 || m.segundos == 0) {
+    const auto inicio = std::chrono::steady_clock::now();
+    const bool ok = zorvan::bench::ExecutarFilho(programa, {}, [&](FILE* f) {
+        char marco[32];
+        long kib;
+        while (std::fscanf(f, "%31s %ld", marco, &kib) == 2) {
+            if (std::string(marco) == "pronto")
+                m.segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+            m.memoriaKiB[marco] = kib;
+        }
+    });
+    if (!ok || m.segundos == 0) {
         std::fprintf(stderr, "%s falhou\n", programa.c_str());
         std::abort();
     }

@@ -11,6 +11,7 @@
 // negative number for an unsigned field or a number outside the field's range is an error; so
 // is a text nested too deeply or whose tree would be too large for its size (bounds below).
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -70,6 +71,15 @@ inline constexpr std::size_t kArvoreMinima = 64 * 1024;
 // JSON types.
 template <class J>
 Resultado<J> lerPrimeiroValor(std::string_view texto);
+
+// Reading the first JSON value of a text as a list, one element at a time: `porElemento` gets
+// each element's tree and its position as soon as the element is complete, and only that one
+// tree exists at a time. Top-level null is an empty list; any other value that is not a list
+// is an error once read whole, as lerPrimeiroValor would give it; the same bounds apply. After
+// an error that `porElemento` returns no further element is handed over; the text is still read
+// to its end, and that error is returned unless the text itself is at fault. Throws nothing.
+using PorElemento = std::function<Erro(const nlohmann::json& elemento, std::size_t indice)>;
+Erro lerElementos(std::string_view texto, const PorElemento& porElemento);
 
 // Key lookup: exact match first, otherwise the first key equal without regard to ASCII case.
 template <class J>
@@ -284,6 +294,21 @@ Resultado<T> decodificarCom(std::string_view texto, Raiz raiz) {
 template <class T>
 Resultado<T> Decodificar(std::string_view texto, Raiz raiz = Raiz::NuloEhZero) {
     return detalhe::decodificarCom<T, nlohmann::json>(texto, raiz);
+}
+
+// Decodes a JSON list of T by the rules of Decodificar<std::vector<T>> (an element is decoded
+// exactly as it would be there, its errors named "[i]..." alike), handing each element to
+// `aoLer` as soon as it is decoded, so a long list costs what its decoded elements cost, not
+// its tree. On an error the elements already handed over belong to a failed answer: the caller
+// discards them.
+template <class T, class F>
+Erro DecodificarCadaElemento(std::string_view texto, F&& aoLer) {
+    return detalhe::lerElementos(texto, [&](const nlohmann::json& j, std::size_t i) -> Erro {
+        T elemento{};
+        if (Erro erro = detalhe::deJson(j, elemento, "[" + std::to_string(i) + "]")) return erro;
+        aoLer(std::move(elemento));
+        return {};
+    });
 }
 
 // The same, for a text that holds a secret: nothing of it is left behind in freed memory except

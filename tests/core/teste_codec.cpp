@@ -166,6 +166,48 @@ TEST(Codec, LeituraLimitadaEmProfundidadeEEmTamanho) {
     }
 }
 
+// A list read one element at a time decodes to exactly what the whole list decodes to, with
+// the same error, for every rule: unknown and case-insensitive keys, null elements and fields,
+// wrong types inside any element, the text around the list, and the reading bounds.
+TEST(Codec, ListaElementoAElementoSegueAsMesmasRegras) {
+    auto muitos = [](std::size_t n, const std::string& elemento) {
+        std::string t = "[";
+        for (std::size_t i = 0; i < n; ++i) t += (i ? "," : "") + elemento;
+        return t + "]";
+    };
+    const std::vector<std::string> textos = {
+        R"([{"U":5,"texto":"a","TEXTO":"b","extra":{"z":[1,{"y":2}]},"itens":[null,{"Nome":"m"}]},null,{}] lixo {)",
+        "[]", "null", "  [ ]  ", "", "  \n", "[", R"([{"u":1},)", R"([{"u":1}{"u":2}])",
+        R"([{"u":1},{"u":-1}])", R"([{"u":1},{"u":1.5}])", R"([{"byte":256}])", R"([{},{},{"itens":[{"ativo":"sim"}]}])",
+        "[1]", R"([{"u":1},"texto"])", "[[]]", "[true]",
+        R"({"u":1})", "5", "-5", "1.5", "true", R"("texto")", R"({"u":1,)", "[null]",
+        std::string(40, '[') + std::string(40, ']'), "[" + std::string(40, '{') + "]",
+        muitos(100000, "0"), muitos(100000, "{}"), muitos(2000, R"({"texto":"validador 0001","u":7,"lista":["x"]})"),
+    };
+    for (const std::string& t : textos) {
+        SCOPED_TRACE(t.substr(0, 80));
+        const auto inteira = codec::Decodificar<std::vector<Amostra>>(t);
+        std::vector<Amostra> lidos;
+        const Erro erro = codec::DecodificarCadaElemento<Amostra>(t, [&](Amostra&& a) { lidos.push_back(std::move(a)); });
+        EXPECT_EQ(erro.Mensagem(), inteira.erro.Mensagem());
+        if (!erro) EXPECT_EQ(lidos, inteira.valor);
+    }
+}
+
+// Each element is handed over as soon as it is read: those before a fault arrive, in order, and
+// the fault is the answer; an element's error names its place.
+TEST(Codec, ListaEntregaCadaElementoAoSerLido) {
+    std::vector<std::uint64_t> vistos;
+    auto anotar = [&](Amostra&& a) { vistos.push_back(a.U); };
+    Erro e = codec::DecodificarCadaElemento<Amostra>(R"([{"u":1},{"u":2},{"u":"tres"},{"u":4}])", anotar);
+    EXPECT_EQ(vistos, (std::vector<std::uint64_t>{1, 2}));
+    EXPECT_EQ(e.Mensagem(), "json: campo \"[2].u\" espera numero inteiro, recebeu texto");
+    vistos.clear();
+    e = codec::DecodificarCadaElemento<Amostra>(R"([{"u":1},{"u":2} {"u":3}])", anotar);
+    EXPECT_EQ(vistos, (std::vector<std::uint64_t>{1, 2}));
+    EXPECT_NE(e.Mensagem().find("json invalido na posicao"), std::string::npos) << e.Mensagem();
+}
+
 TEST(Codec, NuloNaRaiz) {
     auto zero = codec::Decodificar<Amostra>("null");
     EXPECT_TRUE(zero.ok());

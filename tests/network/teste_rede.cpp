@@ -490,7 +490,7 @@ TEST_F(Rede, CorpoSemFimSoPesaAQuemPrecisaDele) {
             EXPECT_NE(info.erro.Mensagem().find("limite de 64 KiB"), std::string::npos) << info.erro.Mensagem();
             auto historico = ObterHistorico(kEndereco);
             EXPECT_TRUE(historico.valor.empty());
-            EXPECT_NE(historico.erro.Mensagem().find("limite de 16 MiB"), std::string::npos) << historico.erro.Mensagem();
+            EXPECT_NE(historico.erro.Mensagem().find("limite de 64 MiB"), std::string::npos) << historico.erro.Mensagem();
         } else {
             EXPECT_EQ(ObterConta(kEndereco).erro.Mensagem(), "erro do servidor: 500");
             EXPECT_EQ(ObterInfoRede().erro.Mensagem(), "erro: 500");
@@ -505,22 +505,32 @@ TEST_F(Rede, CorpoSemFimSoPesaAQuemPrecisaDele) {
     }
 }
 
-// Lists may be long: 16 MiB. Answers that are small by nature: 64 KiB.
+// A history may be long: 64 MiB (read entry by entry). Other lists: 16 MiB. Answers that are
+// small by nature: 64 KiB.
 TEST_F(Rede, CorpoAcimaDoLimiteEhErro) {
     auto historico = [](std::size_t tamanho) {
         return R"([{"de":")" + std::string(tamanho, 'a') + R"("}])";
     };
+    auto validadores = [](std::size_t tamanho) {
+        return R"({"validadores":[{"endereco":")" + std::string(tamanho, 'a') + R"("}]})";
+    };
     auto info = [](std::size_t tamanho) { return R"({"poh_hash":")" + std::string(tamanho, 'a') + R"("})"; };
 
-    no.responder(200, historico(16 * 1024 * 1024));
+    no.responder(200, historico(64 * 1024 * 1024));
     auto r = ObterHistorico(kEndereco);
     EXPECT_TRUE(r.valor.empty());
-    EXPECT_NE(r.erro.Mensagem().find("limite de 16 MiB"), std::string::npos) << r.erro.Mensagem();
-    no.responder(200, historico(15 * 1024 * 1024));
+    EXPECT_NE(r.erro.Mensagem().find("limite de 64 MiB"), std::string::npos) << r.erro.Mensagem();
+    // Past the other lists' cap.
+    no.responder(200, historico(17 * 1024 * 1024));
     auto ok = ObterHistorico(kEndereco);
     ASSERT_TRUE(ok.ok()) << ok.erro.Mensagem();
     ASSERT_EQ(ok.valor.size(), 1u);
-    EXPECT_EQ(ok.valor[0].De.size(), 15u * 1024 * 1024);
+    EXPECT_EQ(ok.valor[0].De.size(), 17u * 1024 * 1024);
+
+    no.responder(200, validadores(16 * 1024 * 1024));
+    auto v = ObterListaValidadores();
+    EXPECT_TRUE(v.valor.empty());
+    EXPECT_NE(v.erro.Mensagem().find("limite de 16 MiB"), std::string::npos) << v.erro.Mensagem();
 
     no.responder(200, info(64 * 1024));
     auto grande = ObterInfoRede();

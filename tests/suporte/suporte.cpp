@@ -1,5 +1,7 @@
 #include "suporte/suporte.h"
 
+#include <malloc.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -143,6 +145,9 @@ std::string ComplementoS(const std::string& sHex) {
 }
 
 bool ZerarPicoMemoria() {
+    // Memory an earlier case freed but the allocator kept would be reused without raising the
+    // peak: give it back first, so the peak counts what the case itself touches.
+    malloc_trim(0);
     std::ofstream clearRefs("/proc/self/clear_refs");
     clearRefs << "5" << std::flush;
     return clearRefs.good();

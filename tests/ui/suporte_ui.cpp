@@ -17,6 +17,7 @@
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/ui/aplicacao.h"
 #include "cliente/desktop/ui/components.h"
+#include "cliente/desktop/ui/listas.h"
 #include "cliente/desktop/ui/mobile_nav.h"
 #include "cliente/desktop/ui/preferencias.h"
 #include "cliente/desktop/ui/tarefas.h"
@@ -108,6 +109,64 @@ QStringList TextosDosRotulos(QWidget* raiz) {
     for (auto* l : raiz->findChildren<QLabel*>())
         if (!l->isHidden()) textos << TextoVisivel(l);
     return textos;
+}
+
+QListView* ListaDe(QWidget* raiz, const char* nome) {
+    return raiz ? raiz->findChild<QListView*>(QLatin1String(nome)) : nullptr;
+}
+
+namespace {
+// The single line a list shows instead of rows, when it shows.
+bool LinhaUnicaVisivel(QWidget* raiz, const char* texto) {
+    return !ComTexto<QLabel>(raiz, QString::fromUtf8(texto)).isEmpty();
+}
+}  // namespace
+
+QStringList LinhasDoHistorico(QWidget* raiz) {
+    QStringList linhas;
+    if (LinhaUnicaVisivel(raiz, fluxos::kHistoricoVazio.data())) linhas << ui::Q(fluxos::kHistoricoVazio);
+    QListView* lista = ListaDe(raiz, "listaHistorico");
+    auto* modelo = lista && !lista->isHidden() ? dynamic_cast<ui::ModeloHistorico*>(lista->model()) : nullptr;
+    for (int i = 0; modelo && i < modelo->rowCount(); ++i) {
+        const auto& l = modelo->linha(i);
+        linhas << ui::Q(l.quantia) + " | " + ui::Q(l.legenda) + " | " + ui::Q(l.detalhes);
+    }
+    return linhas;
+}
+
+QList<std::pair<QString, bool>> LinhasDosValidadores(QWidget* raiz) {
+    QList<std::pair<QString, bool>> linhas;
+    if (LinhaUnicaVisivel(raiz, fluxos::kSemValidadores)) linhas.push_back({ui::Q(fluxos::kSemValidadores), false});
+    QListView* lista = ListaDe(raiz, "listaValidadores");
+    QAbstractItemModel* modelo = lista && !lista->isHidden() ? lista->model() : nullptr;
+    for (int i = 0; modelo && i < modelo->rowCount(); ++i) {
+        const QModelIndex indice = modelo->index(i, 0);
+        linhas.push_back({indice.data(Qt::DisplayRole).toString(),
+                          qvariant_cast<QFont>(indice.data(Qt::FontRole)).bold()});
+    }
+    return linhas;
+}
+
+QStringList ServirListasDeExemplo(NoDeTeste& no, const std::string& eu) {
+    const std::string outro = "03" + std::string(64, 'b');
+    auto entrada = [](const std::string& de, const std::string& para, int valor, int nonce) {
+        return R"({"de":")" + de + R"(","para":")" + para + R"(","valor":)" + std::to_string(valor) +
+               R"(,"taxa":10000,"nonce":)" + std::to_string(nonce) + "}";
+    };
+    no.Responder("/historico/", 200,
+                 "[" + entrada(outro, eu, 100000000, 0) + "," + entrada(eu, outro, 200000000, 1) + "," +
+                     entrada(outro, eu, 300000000, 2) + "]");
+    no.Responder("/pos/validadores", 200,
+                 R"({"validadores":[{"endereco":"a","stake":100000000,"ativo":true},{"endereco":")" + eu +
+                     R"(","blocos_produzidos":2},{"endereco":"c"}]})");
+    const QString contraparte = QStringLiteral("Contraparte: 03bbbbbb...bbbbbbbb | Nonce #%1 | Taxa: 10000 zorvit");
+    const QString meu = ui::Q(eu.substr(0, 12) + "..." + eu.substr(62));
+    return {"↙️ 1.0000 ZVX, Crédito Recebido, " + contraparte.arg(0),
+            "↗️ 2.0000 ZVX, Transferência Enviada, " + contraparte.arg(1),
+            "↙️ 3.0000 ZVX, Crédito Recebido, " + contraparte.arg(2),
+            "#1  |  a  |  1.00 KUVRA  |  Blocos: 0  |  🟢 Ativo",
+            "#2  |  " + meu + "  |  0.00 KUVRA  |  Blocos: 2  |  🔴 Inativo (Jail)",
+            "#3  |  c  |  0.00 KUVRA  |  Blocos: 0  |  🔴 Inativo (Jail)"};
 }
 
 QMessageBox* MensagemAberta() {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QObject>
@@ -75,6 +76,20 @@ QLineEdit* AcharEntrada(QWidget* raiz, const QString& placeholder);
 QPlainTextEdit* AcharTextoLongo(QWidget* raiz, const QString& placeholder);
 // Every visible label text under `raiz`, in creation order.
 QStringList TextosDosRotulos(QWidget* raiz);
+
+// The history list as it shows: each row as "amount | caption | details", or its single line
+// ("Nenhuma transação encontrada ou nó offline.") when that shows instead.
+QStringList LinhasDoHistorico(QWidget* raiz);
+// The validator list as it shows: each row's text and whether it is bold, or the single line
+// when that shows instead.
+QList<std::pair<QString, bool>> LinhasDosValidadores(QWidget* raiz);
+// The list view of that object name under `raiz` (null when absent).
+QListView* ListaDe(QWidget* raiz, const char* nome);
+
+class NoDeTeste;
+// Serves three history entries of `eu` (received, sent, received) and three validators (the
+// second one `eu`); returns the whole text each row reads out, the history's three first.
+QStringList ServirListasDeExemplo(NoDeTeste& no, const std::string& eu);
 
 // The message box open over the window (the most recent one), or null.
 QMessageBox* MensagemAberta();

@@ -31,16 +31,14 @@ QWidget* SidebarVisivel(QMainWindow* j) {
     return nullptr;
 }
 
-// The history list's entries as "amount | caption | details", or the single line it shows.
-QStringList LinhasDoHistorico(QWidget* vista) {
-    QStringList linhas;
-    const QStringList t = TextosDosRotulos(vista);
-    for (int i = 0; i < t.size(); ++i) {
-        if (t[i] == QStringLiteral("Nenhuma transação encontrada ou nó offline.")) linhas << t[i];
-        if ((t[i].startsWith(QStringLiteral("↙️ ")) || t[i].startsWith(QStringLiteral("↗️ "))) && i + 2 < t.size())
-            linhas << t[i] + " | " + t[i + 1] + " | " + t[i + 2];
-    }
-    return linhas;
+// Whether the row is painted with some pixels of this colour (the amount line's text).
+bool LinhaPintadaCom(QListView* lista, int linha, QColor cor) {
+    const QRect r = lista->visualRect(lista->model()->index(linha, 0));
+    const QImage img = lista->viewport()->grab(r).toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (QColor(img.pixel(x, y)) == cor) return true;
+    return false;
 }
 
 // One history entry as the node writes it.
@@ -291,8 +289,11 @@ private slots:
                                   "↙️ 1.0000 ZVX | Crédito Recebido | Contraparte: " + mim + " | Nonce #5 | Taxa: 10000 zorvit"}));
         QCOMPARE(no.Contar("/historico/" + eu), 1);
         // Received in green, sent in red.
-        QVERIFY(AcharRotulo(v, "↙️ 1.2346 ZVX")->palette().color(QPalette::WindowText) == QColor(16, 185, 129));
-        QVERIFY(AcharRotulo(v, "↗️ 0.5000 ZVX")->palette().color(QPalette::WindowText) == QColor(239, 68, 68));
+        QListView* lista = ListaDe(v, "listaHistorico");
+        QVERIFY(LinhaPintadaCom(lista, 0, QColor(16, 185, 129)));
+        QVERIFY(!LinhaPintadaCom(lista, 0, QColor(239, 68, 68)));
+        QVERIFY(LinhaPintadaCom(lista, 1, QColor(239, 68, 68)));
+        QVERIFY(!LinhaPintadaCom(lista, 1, QColor(16, 185, 129)));
 
         // "Atualizar Histórico" asks again and replaces the whole list.
         no.Responder("/historico/", 200, fmt::format("[{}]", Entrada(eu, eu, 100000000, 10000, 5)));

@@ -150,6 +150,25 @@ private slots:
         QVERIFY2(semNome.isEmpty(), qPrintable(semNome.join(QStringLiteral(", "))));
     }
 
+    // A painted list row reads out whole, as the card of labels it replaces did: each history
+    // row and each validator row is one node of the tree with the row's whole text.
+    void linhasDasListasLeemInteiras() {
+        NoDeTeste no;
+        wallet::ChavePrivada c;
+        c.bytes[31] = 7;
+        const QStringList linhas = ServirListasDeExemplo(no, wallet::ObterEnderecoHexString(c));
+        ExibirDashboard(amb->janela(), c, "carteira_02abcd.dat");
+        auto e = EstadoDoDashboard(amb->janela());
+        e->Navegar("historico");
+        QTRY_COMPARE(LinhasDoHistorico(e->areaConteudo->filho()).size(), 3);
+        QStringList lidos = TextosAcessiveis(amb->janela());
+        for (const QString& t : linhas.mid(0, 3)) QVERIFY2(lidos.count(t) == 1, qPrintable(t));
+        e->Navegar("validador");
+        QTRY_COMPARE(LinhasDosValidadores(e->areaConteudo->filho()).size(), 3);
+        lidos = TextosAcessiveis(amb->janela());
+        for (const QString& t : linhas.mid(3)) QVERIFY2(lidos.count(t) == 1, qPrintable(t));
+    }
+
     // Tab goes through the fields and buttons top to bottom.
     void ordemDeTabSegueATela_data() {
         QTest::addColumn<void*>("construtor");

@@ -280,7 +280,9 @@ private slots:
         QCOMPARE(e->statusTexto.Get(), QStringLiteral("🟢 Online | Bloco #42"));
         QCOMPARE(e->saldoTexto.Get(), QStringLiteral("2.5000 ZVX"));
         QVERIFY(IrPara(ItensNavegacaoPadrao()[3]));
-        QTRY_VERIFY_WITH_TIMEOUT(RotuloVisivel(e->areaConteudo->filho(), QStringLiteral("Crédito Recebido")), 25000);
+        QTRY_VERIFY_WITH_TIMEOUT(LinhasDoHistorico(e->areaConteudo->filho()).value(0).startsWith(
+                                     QStringLiteral("↙️ 5.0000 ZVX | Crédito Recebido | ")),
+                                 25000);
     }
 };
 

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QTest>
 
+#include <algorithm>
+
 #include "cliente/desktop/ui/dashboard.h"
 #include "cliente/desktop/ui/telas.h"
 #include "node/no_filho.h"
@@ -100,18 +102,21 @@ private slots:
         a->Navegar("historico");
         Assentar();
         QWidget* hA = a->areaConteudo->filho();
-        QTRY_VERIFY_WITH_TIMEOUT(!ComTexto<QLabel>(hA, "↗️ 1.5000 ZVX").isEmpty(), 15000);
-        QVERIFY(!ComTexto<QLabel>(hA, "Transferência Enviada").isEmpty());
-        QVERIFY(!ComTexto<QLabel>(hA, "Contraparte: " + curtoB + " | Nonce #0 | Taxa: 10000 zorvit").isEmpty());
-        QVERIFY(!ComTexto<QLabel>(hA, "↙️ 5.0000 ZVX").isEmpty());  // the faucet's credit
+        auto comInicio = [](const QStringList& linhas, const QString& inicio) {
+            return std::count_if(linhas.begin(), linhas.end(), [&](const QString& l) { return l.startsWith(inicio); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(LinhasDoHistorico(hA).contains("↗️ 1.5000 ZVX | Transferência Enviada | Contraparte: " +
+                                                                curtoB + " | Nonce #0 | Taxa: 10000 zorvit"),
+                                 15000);
+        QVERIFY(comInicio(LinhasDoHistorico(hA), "↙️ 5.0000 ZVX | Crédito Recebido | ") > 0);  // the faucet's credit
 
         estadoB->Navegar("historico");
         Assentar();
         QWidget* hB = estadoB->areaConteudo->filho();
-        QTRY_VERIFY_WITH_TIMEOUT(!ComTexto<QLabel>(hB, "↙️ 1.5000 ZVX").isEmpty(), 15000);
-        QVERIFY(!ComTexto<QLabel>(hB, "Crédito Recebido").isEmpty());
-        QVERIFY(!ComTexto<QLabel>(hB, "Contraparte: " + curtoA + " | Nonce #0 | Taxa: 10000 zorvit").isEmpty());
-        QCOMPARE(ComTexto<QLabel>(hB, "Nenhuma transação encontrada ou nó offline.").size(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(LinhasDoHistorico(hB).contains("↙️ 1.5000 ZVX | Crédito Recebido | Contraparte: " +
+                                                                curtoA + " | Nonce #0 | Taxa: 10000 zorvit"),
+                                 15000);
+        QVERIFY(!LinhasDoHistorico(hB).contains("Nenhuma transação encontrada ou nó offline."));
     }
 };
 

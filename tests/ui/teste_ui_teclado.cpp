@@ -6,6 +6,8 @@
 // Enter in an entry submits its form, Enter or Escape in a dialog, Ctrl+Q quits from anywhere.
 // On the login screen Enter in the password entry does nothing.
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
@@ -45,7 +47,7 @@ QList<QWidget*> Controles(QWidget* raiz) {
         if (!w->isVisible() || !w->isEnabled()) continue;
         if (qobject_cast<QComboBox*>(w->parentWidget())) continue;  // a select's own parts are the select
         if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
-            qobject_cast<QPlainTextEdit*>(w))
+            qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w))
             lista << w;
     }
     return lista;
@@ -374,6 +376,45 @@ private slots:
         QCOMPARE(e->endereco, wallet::ObterEnderecoHexString(wallet::MnemonicParaChavePrivada(kMnemonicTeste).valor));
         QCOMPARE(ResponderDialogo(amb->janela(), Qt::Key_Escape).first, QStringLiteral("Sucesso"));
         QVERIFY(!MensagemAberta());
+    }
+
+    // The lists with the keyboard alone: Tab reaches each list and the Tab round goes through
+    // it, the arrows walk its rows, and the row with the keyboard reads out whole.
+    void listasSoComTeclado_data() {
+        QTest::addColumn<QString>("vista");
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<int>("primeira");  // its first row among the example rows
+        QTest::newRow("historico") << "historico" << "Histórico de Transações" << 0;
+        QTest::newRow("validador") << "validador" << "Validadores Registrados na Rede" << 3;
+    }
+    void listasSoComTeclado() {
+        QFETCH(QString, vista);
+        QFETCH(QString, lista);
+        QFETCH(int, primeira);
+        NoDeTeste no;
+        const auto chave = wallet::MnemonicParaChavePrivada(kMnemonicTeste).valor;
+        const QStringList linhas = ServirListasDeExemplo(no, wallet::ObterEnderecoHexString(chave)).mid(primeira, 3);
+        ExibirDashboard(amb->janela(), chave, "carteira_02aaaa.dat");
+        auto e = EstadoDoDashboard(amb->janela());
+        e->Navegar(vista.toStdString());
+        QListView* v = nullptr;
+        QTRY_VERIFY((v = e->areaConteudo->filho()->findChild<QListView*>()) && v->isVisible() &&
+                    v->model()->rowCount() == 3);
+        ConferirVoltaDoTab({e->areaLateral, e->areaConteudo});
+        QVERIFY2(TabAte(lista), "o Tab não chega à lista");
+        auto lido = [v] {
+            QAccessibleInterface* foco = QAccessible::queryAccessibleInterface(v)->focusChild();
+            return foco ? foco->text(QAccessible::Name) : QString();
+        };
+        QCOMPARE(v->currentIndex().row(), 0);
+        QCOMPARE(lido(), linhas[0]);
+        Tecla(Qt::Key_Down);
+        QCOMPARE(v->currentIndex().row(), 1);
+        QCOMPARE(lido(), linhas[1]);
+        Tecla(Qt::Key_End);
+        QCOMPARE(lido(), linhas[2]);
+        Tecla(Qt::Key_Home);
+        QCOMPARE(v->currentIndex().row(), 0);
     }
 
     // The dashboard: each navigation entry opens its view with Space and keeps the focus on

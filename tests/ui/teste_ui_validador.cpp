@@ -4,6 +4,9 @@
 #include <QTest>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 
 #include "cliente/desktop/network/api_cliente.h"
 #include "ui/suporte_ui.h"
@@ -25,23 +28,7 @@ class TesteValidador : public QObject {
     std::unique_ptr<AmbienteUi> amb;
     std::unique_ptr<NoDeTeste> no;
 
-    // A replaced list waits, hidden, for its deletion; a new one is shown at the next event.
-    static bool Descartado(QWidget* w, QWidget* raiz) {
-        for (; w && w != raiz; w = w->parentWidget())
-            if (w->testAttribute(Qt::WA_WState_Hidden) && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) return true;
-        return false;
-    }
-    // The rows of the validator list as shown, with whether each is bold.
-    static QList<std::pair<QString, bool>> Linhas(QWidget* vista) {
-        QList<std::pair<QString, bool>> r;
-        auto* lista = vista->findChild<QWidget*>("listaValidadores");
-        if (!lista) return r;
-        for (QLabel* l : lista->findChildren<QLabel*>()) {
-            if (Descartado(l, vista)) continue;
-            r.push_back({TextoVisivel(l), l->font().bold()});
-        }
-        return r;
-    }
+    static QList<std::pair<QString, bool>> Linhas(QWidget* vista) { return LinhasDosValidadores(vista); }
 
 private slots:
     void init() {
@@ -81,9 +68,10 @@ private slots:
         QTRY_VERIFY(AcharRotulo(v.vista, "Tick Atual: 1234  •  PoH Hash: 0123456789abcdef...  •  Taxa Min: 10000 subunidades"));
         QVERIFY(AcharRotulo(v.vista, "Total Travado em Stake: 1.50 KUVRA  •  Validadores Ativos: 2  •  Bloco Altura: #42"));
         QVERIFY(AcharRotulo(v.vista, "Pares P2P Conectados: 5 nós ativos na malha Gossip"));
-        QVERIFY(AcharRotulo(v.vista, "🎯 [ATENÇÃO] Sua carteira é o Líder do Bloco #43!  •  Próximos: 0 slots agendados"));
+        // Each answer shows as it comes: the leader's and the list's may follow the statistics.
+        QTRY_VERIFY(AcharRotulo(v.vista, "🎯 [ATENÇÃO] Sua carteira é o Líder do Bloco #43!  •  Próximos: 0 slots agendados"));
+        QTRY_COMPARE(Linhas(v.vista).size(), 2);
         const auto linhas = Linhas(v.vista);
-        QCOMPARE(linhas.size(), 2);
         QCOMPARE(linhas[0], std::make_pair(QStringLiteral("#1  |  0123456789abcdef  |  0.00 KUVRA  |  Blocos: 1  |  🟢 Ativo"), false));
         QCOMPARE(linhas[1].first, QStringLiteral("#2  |  %1...%2  |  1.50 KUVRA  |  Blocos: 7  |  🔴 Inativo (Jail)")
                                       .arg(Maiusculas(proprio).left(12), Maiusculas(proprio).right(4)));
@@ -129,6 +117,44 @@ private slots:
         QCOMPARE(pedidos.load(), 3);
         QCOMPARE(comCursor.load(), 3);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    // The first refresh shows each answer as it comes: the statistics lines while the leader
+    // query is still waiting for the node, the list once its own answer is in.
+    void primeiraAtualizacaoMostraCadaRespostaAoChegar() {
+        std::mutex m;
+        std::condition_variable cv;
+        bool aberto = false;
+        auto abrir = [&] {
+            std::lock_guard<std::mutex> g(m);
+            aberto = true;
+            cv.notify_all();
+        };
+        NoFalso lento;
+        lento.responder([&](const httplib::Request& req, httplib::Response& res) {
+            if (req.path == "/estatisticas") {
+                res.set_content(R"({"altura":42,"poh_tick":7,"poh_hash":"abc","peers_conectados":3})", "application/json");
+                return;
+            }
+            std::unique_lock<std::mutex> g(m);
+            cv.wait_for(g, std::chrono::seconds(10), [&] { return aberto; });
+            res.status = 503;
+        });
+        // Declared after the node: the held requests are let go before its server stops.
+        struct AoSair {
+            std::function<void()> fn;
+            ~AoSair() { fn(); }
+        } soltar{abrir};
+        network::SetNodeURL(lento.url());
+
+        VistaSolta v = MostrarVistaSolta(amb->janela(), ui::CriarAbaValidador);
+        QTRY_VERIFY(AcharRotulo(v.vista, "Pares P2P Conectados: 3 nós ativos na malha Gossip"));
+        QVERIFY(AcharRotulo(v.vista, "Tick Atual: 7  •  PoH Hash: abc  •  Taxa Min: 0 subunidades"));
+        QVERIFY(AcharRotulo(v.vista, "Consultando eleição de líderes..."));
+        QVERIFY(Linhas(v.vista).isEmpty());  // the list waits for its own answer
+        abrir();
+        QTRY_COMPARE(Linhas(v.vista), (QList<std::pair<QString, bool>>{{kSemValidadores, false}}));
+        QVERIFY(AcharRotulo(v.vista, "Consultando eleição de líderes..."));  // its failure kept the line
     }
 
     // The first refresh's answer for a view already gone is dropped.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "cliente/desktop/fluxos/abreviar.h"
+#include "cliente/desktop/network/api_cliente.h"
 #include "core/bloco/quantia.h"
 
 namespace zorvan::fluxos {
@@ -33,6 +34,14 @@ std::vector<LinhaHistorico> LinhasHistorico(const Resultado<std::vector<bloco::T
     if (!resposta.ok()) return linhas;
     linhas.reserve(resposta.valor.size());
     for (const auto& tx : resposta.valor) linhas.push_back(DescreverTransacao(tx, endereco));
+    return linhas;
+}
+
+std::vector<LinhaHistorico> BuscarLinhasHistorico(std::string_view endereco) {
+    std::vector<LinhaHistorico> linhas;
+    const Erro erro = network::PercorrerHistorico(
+        endereco, [&](bloco::TransacaoHistorico&& tx) { linhas.push_back(DescreverTransacao(tx, endereco)); });
+    if (erro) return {};
     return linhas;
 }
 

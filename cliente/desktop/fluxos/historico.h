@@ -42,4 +42,9 @@ LinhaHistorico DescreverTransacao(const bloco::TransacaoHistorico& tx, std::stri
 std::vector<LinhaHistorico> LinhasHistorico(const Resultado<std::vector<bloco::TransacaoHistorico>>& resposta,
                                             std::string_view endereco);
 
+// Asks the node for the history of `endereco` and returns its lines, each entry turned into its
+// line as soon as it is read (the node's records are not kept): a long history costs its lines.
+// Empty (show kHistoricoVazio) when the request failed or the history is empty. Any thread.
+std::vector<LinhaHistorico> BuscarLinhasHistorico(std::string_view endereco);
+
 }  // namespace zorvan::fluxos

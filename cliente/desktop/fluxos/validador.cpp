@@ -32,43 +32,50 @@ ConsultaValidador ConsultarValidador() {
     return c;
 }
 
+LinhasEstatisticas TextosEstatisticas(const Resultado<std::optional<network::EstatisticasRede>>& estatisticas) {
+    if (estatisticas.erro || !estatisticas.valor)
+        return {"❌ Falha na leitura dos Ticks PoH", "❌ Falha ao obter dados de stake", "Peers P2P: 0"};
+    const network::EstatisticasRede& e = *estatisticas.valor;
+    LinhasEstatisticas l;
+    l.linhaPoH = fmt::format("Tick Atual: {}  •  PoH Hash: {}  •  Taxa Min: {} subunidades", e.PoHTick,
+                             encurtar16(e.PoHHash), e.TaxaMinima);
+    l.linhaStake = fmt::format("Total Travado em Stake: {:.2f} KUVRA  •  Validadores Ativos: {}  •  Bloco Altura: #{}",
+                               emMoedas(e.TotalStake), e.ValidadoresAtivos, e.Altura);
+    l.linhaPeers = fmt::format("Pares P2P Conectados: {} nós ativos na malha Gossip", e.PeersConectados);
+    return l;
+}
+
+std::optional<std::string> TextoLider(const Resultado<std::optional<network::InfoLider>>& lider,
+                                      std::string_view endereco) {
+    if (!lider.ok() || !lider.valor) return std::nullopt;
+    const network::InfoLider& l = *lider.valor;
+    if (IguaisSemCaixa(l.LiderAtual, endereco))
+        return fmt::format("🎯 [ATENÇÃO] Sua carteira é o Líder do Bloco #{}!  •  Próximos: {} slots agendados",
+                           l.ProximaAltura, l.EscalaLideres.size());
+    return fmt::format("Próximo Bloco: #{}  •  Líder do Slot: {}", l.ProximaAltura, encurtar16(l.LiderAtual));
+}
+
+std::vector<LinhaValidador> ListaValidadores(const Resultado<std::vector<network::InfoValidador>>& validadores,
+                                             std::string_view endereco) {
+    const auto& lista = validadores.valor;
+    if (validadores.erro || lista.empty()) return {{kSemValidadores, false}};
+    std::vector<LinhaValidador> linhas;
+    linhas.reserve(lista.size());
+    for (std::size_t i = 0; i < lista.size(); ++i) {
+        const network::InfoValidador& v = lista[i];
+        linhas.push_back({fmt::format("#{}  |  {}  |  {:.2f} KUVRA  |  Blocos: {}  |  {}", i + 1,
+                                      encurtarEndereco(v.Endereco), emMoedas(v.Stake), v.BlocosProduzidos,
+                                      v.Ativo ? "🟢 Ativo" : "🔴 Inativo (Jail)"),
+                          IguaisSemCaixa(v.Endereco, endereco)});
+    }
+    return linhas;
+}
+
 PainelValidador MontarPainelValidador(const ConsultaValidador& consulta, std::string_view endereco) {
     PainelValidador p;
-    if (consulta.estatisticas.erro || !consulta.estatisticas.valor) {
-        p.linhaPoH = "❌ Falha na leitura dos Ticks PoH";
-        p.linhaStake = "❌ Falha ao obter dados de stake";
-        p.linhaPeers = "Peers P2P: 0";
-    } else {
-        const network::EstatisticasRede& e = *consulta.estatisticas.valor;
-        p.linhaPoH = fmt::format("Tick Atual: {}  •  PoH Hash: {}  •  Taxa Min: {} subunidades", e.PoHTick,
-                                 encurtar16(e.PoHHash), e.TaxaMinima);
-        p.linhaStake = fmt::format("Total Travado em Stake: {:.2f} KUVRA  •  Validadores Ativos: {}  •  Bloco Altura: #{}",
-                                   emMoedas(e.TotalStake), e.ValidadoresAtivos, e.Altura);
-        p.linhaPeers = fmt::format("Pares P2P Conectados: {} nós ativos na malha Gossip", e.PeersConectados);
-    }
-
-    if (consulta.lider.ok() && consulta.lider.valor) {
-        const network::InfoLider& l = *consulta.lider.valor;
-        if (IguaisSemCaixa(l.LiderAtual, endereco))
-            p.linhaLider = fmt::format("🎯 [ATENÇÃO] Sua carteira é o Líder do Bloco #{}!  •  Próximos: {} slots agendados",
-                                       l.ProximaAltura, l.EscalaLideres.size());
-        else
-            p.linhaLider = fmt::format("Próximo Bloco: #{}  •  Líder do Slot: {}", l.ProximaAltura,
-                                       encurtar16(l.LiderAtual));
-    }
-
-    const auto& validadores = consulta.validadores.valor;
-    if (consulta.validadores.erro || validadores.empty()) {
-        p.lista.push_back({kSemValidadores, false});
-        return p;
-    }
-    for (std::size_t i = 0; i < validadores.size(); ++i) {
-        const network::InfoValidador& v = validadores[i];
-        p.lista.push_back({fmt::format("#{}  |  {}  |  {:.2f} KUVRA  |  Blocos: {}  |  {}", i + 1,
-                                       encurtarEndereco(v.Endereco), emMoedas(v.Stake), v.BlocosProduzidos,
-                                       v.Ativo ? "🟢 Ativo" : "🔴 Inativo (Jail)"),
-                           IguaisSemCaixa(v.Endereco, endereco)});
-    }
+    static_cast<LinhasEstatisticas&>(p) = TextosEstatisticas(consulta.estatisticas);
+    p.linhaLider = TextoLider(consulta.lider, endereco);
+    p.lista = ListaValidadores(consulta.validadores, endereco);
     return p;
 }
 

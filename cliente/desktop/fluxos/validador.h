@@ -36,14 +36,25 @@ struct LinhaValidador {
     bool negrito = false;  // the wallet's own entry
 };
 
-// What one refresh writes.
-struct PainelValidador {
+// What the statistics answer writes: the proof-of-history, stake and peers lines.
+struct LinhasEstatisticas {
     std::string linhaPoH, linhaStake, linhaPeers;
+};
+
+// What one refresh writes.
+struct PainelValidador : LinhasEstatisticas {
     std::optional<std::string> linhaLider;  // absent: the line keeps what it shows
     std::vector<LinhaValidador> lista;      // replaces the whole list, in the node's order
 };
 
 // The texts of a refresh for the wallet at `endereco` (letter case ignored when matching it).
 PainelValidador MontarPainelValidador(const ConsultaValidador& consulta, std::string_view endereco);
+
+// The same texts one answer at a time, for a refresh that shows each answer as it comes.
+LinhasEstatisticas TextosEstatisticas(const Resultado<std::optional<network::EstatisticasRede>>& estatisticas);
+std::optional<std::string> TextoLider(const Resultado<std::optional<network::InfoLider>>& lider,
+                                      std::string_view endereco);
+std::vector<LinhaValidador> ListaValidadores(const Resultado<std::vector<network::InfoValidador>>& validadores,
+                                             std::string_view endereco);
 
 }  // namespace zorvan::fluxos

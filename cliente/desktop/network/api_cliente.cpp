@@ -23,6 +23,9 @@ namespace {
 constexpr long kTempoLimiteMs = 5000;
 constexpr long kMaxRedirecionamentos = 10;
 constexpr std::size_t kLimiteCorpo = 16u * 1024u * 1024u;
+// A history is read element by element into what the caller keeps, never as a whole tree, so
+// its answer may be longer: about 140,000 full entries.
+constexpr std::size_t kLimiteHistorico = 64u * 1024u * 1024u;
 // Answers that are small by nature (one account, the fee, the clock, the statistics, a receipt)
 // get a far lower cap: a hostile node cannot make the every-3-seconds poll expensive.
 constexpr std::size_t kLimiteCorpoPequeno = 64u * 1024u;
@@ -161,6 +164,7 @@ struct Transferencia {
     bool paradaDeProposito = false;
     bool excedeuLimite = false;
     std::size_t lidos = 0;  // body bytes received, kept or not
+    std::size_t tamanhoAnunciado = 0;  // Content-Length of the current response, 0 when unknown
     std::string corpo;
 
     bool querCorpo() const {
@@ -190,6 +194,7 @@ std::size_t aoCabecalho(char* dados, std::size_t tamanho, std::size_t n, void* u
         // A new response begins (an interim one, a redirect or the final one).
         t->statusAtual = 0;
         t->temLocation = false;
+        t->tamanhoAnunciado = 0;
         t->blocoFechado = false;
         auto espaco = linha.find(' ');
         if (espaco != std::string_view::npos) {
@@ -200,6 +205,18 @@ std::size_t aoCabecalho(char* dados, std::size_t tamanho, std::size_t n, void* u
     }
     if (IguaisSemCaixa(linha.substr(0, 9), "location:")) {
         t->temLocation = !Aparar(linha.substr(9)).empty();
+        return total;
+    }
+    if (IguaisSemCaixa(linha.substr(0, 15), "content-length:")) {
+        std::size_t n = 0;
+        for (char c : Aparar(linha.substr(15))) {
+            if (c < '0' || c > '9' || n > t->limiteCorpo) {
+                n = 0;
+                break;
+            }
+            n = n * 10 + static_cast<std::size_t>(c - '0');
+        }
+        t->tamanhoAnunciado = n;
         return total;
     }
     if (Aparar(linha).empty() && !t->blocoFechado) {
@@ -230,7 +247,11 @@ std::size_t aoCorpo(char* dados, std::size_t tamanho, std::size_t n, void* usuar
         return 0;
     }
     t->lidos += total;
-    if (t->guardaCorpo()) t->corpo.append(dados, total);
+    if (!t->guardaCorpo()) return total;
+    // A long answer of announced size is received into one allocation, not grown by copies
+    // that would briefly hold it twice; the announcement is trusted only within the cap.
+    if (t->corpo.empty() && t->tamanhoAnunciado <= t->limiteCorpo) t->corpo.reserve(t->tamanhoAnunciado);
+    t->corpo.append(dados, total);
     return total;
 }
 
@@ -477,9 +498,24 @@ Resultado<std::uint64_t> ObterTaxaRede() {
     return {taxa.valor.TaxaMinima, {}};
 }
 
+Erro PercorrerHistorico(std::string_view endereco, const std::function<void(bloco::TransacaoHistorico&&)>& aoLer) {
+    Resposta r;
+    {
+        auto pedido = executar(Pedido{"GET", fmt::format("{}/historico/{}", GetNodeURL(), segmento(endereco)), {},
+                                      LerCorpo::So200, kLimiteHistorico});
+        if (pedido.erro) return pedido.erro;
+        r = std::move(pedido.valor);
+    }
+    if (r.status != 200) return Erro(fmt::format("erro HTTP: {}", r.status));
+    if (r.erroLeitura) return r.erroLeitura;
+    return codec::DecodificarCadaElemento<bloco::TransacaoHistorico>(r.corpo, aoLer);
+}
+
 Resultado<std::vector<bloco::TransacaoHistorico>> ObterHistorico(std::string_view endereco) {
-    return consultar<std::vector<bloco::TransacaoHistorico>>(fmt::format("{}/historico/{}", GetNodeURL(), segmento(endereco)),
-                                                             "erro HTTP: {}", kLimiteCorpo);
+    std::vector<bloco::TransacaoHistorico> lista;
+    if (Erro erro = PercorrerHistorico(endereco, [&lista](bloco::TransacaoHistorico&& tx) { lista.push_back(std::move(tx)); }))
+        return {{}, erro};
+    return {std::move(lista), {}};
 }
 
 Erro EnviarTransacaoObjeto(const bloco::Transacao& tx) {

@@ -3,6 +3,7 @@
 // with a 5-second whole-request time-out. Any thread may call any function, several at once.
 // On failure each function returns the zero value of its kind beside the error.
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,8 +34,13 @@ Resultado<InfoConta> ObterConta(std::string_view endereco);
 // read; the error is set only when no response came.
 Resultado<std::uint64_t> ObterTaxaRede();
 
-// GET node + "/historico/" + endereco. Status error "erro HTTP: %d".
+// GET node + "/historico/" + endereco. Status error "erro HTTP: %d". The answer may reach 64 MiB.
 Resultado<std::vector<bloco::TransacaoHistorico>> ObterHistorico(std::string_view endereco);
+// The same request, each entry handed to `aoLer` in the node's order as soon as it is decoded,
+// so only what the caller keeps of each entry stays in memory. On an error (returned) the
+// entries handed over so far belong to a failed answer and must be discarded.
+[[nodiscard]] Erro PercorrerHistorico(std::string_view endereco,
+                                      const std::function<void(bloco::TransacaoHistorico&&)>& aoLer);
 
 // POST node + "/transacao" with the compact JSON of tx. No response:
 // "erro de conexão com o nó (%s): %w"; other than 200: "rejeitada pelo nó: %s".

@@ -3,48 +3,49 @@
 #include <QScrollArea>
 
 #include "cliente/desktop/fluxos/historico.h"
-#include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/ui/abas.h"
 #include "cliente/desktop/ui/components.h"
 #include "cliente/desktop/ui/dashboard.h"
-#include "cliente/desktop/ui/janela.h"
+#include "cliente/desktop/ui/listas.h"
 #include "cliente/desktop/ui/tarefas.h"
 
 namespace zorvan::ui {
 
 namespace {
 
-QWidget* CartaoTransacao(const fluxos::LinhaHistorico& t) {
-    auto* topo = new QWidget;
-    auto* h = new QHBoxLayout(topo);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(TextoColorido(Q(t.quantia), QColor(t.cor.r, t.cor.g, t.cor.b, t.cor.a), 16, true));
-    h->addStretch(1);
-    h->addWidget(Rotulo(Q(t.legenda), {.italico = true, .alinhamento = Qt::AlignRight | Qt::AlignVCenter}));
-    return CriarCardCustomizado(CaixaVertical({topo, Rotulo(Q(t.detalhes), {.quebrarQualquer = true})}));
-}
+// The rows of the last answer, or its single line when there are none.
+struct ListaHistorico {
+    ListaLinhas* lista;
+    ModeloHistorico* modelo;
+    QLabel* vazio;
+};
 
-// Replaces every row of the list with the lines of one answer.
-void MostrarLinhas(QWidget* lista, const std::vector<fluxos::LinhaHistorico>& linhas) {
-    QLayout* l = lista->layout();
-    for (QWidget* antigo : lista->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) Descartar(antigo);
-    if (linhas.empty()) l->addWidget(Rotulo(Q(fluxos::kHistoricoVazio)));
-    for (const auto& t : linhas) l->addWidget(CartaoTransacao(t));
+// Replaces every row with the lines of one answer, in one step.
+void MostrarLinhas(const ListaHistorico& h, std::vector<fluxos::LinhaHistorico> linhas) {
+    const bool nenhuma = linhas.empty();
+    h.modelo->Substituir(std::move(linhas));
+    h.lista->setVisible(!nenhuma);
+    h.vazio->setVisible(nenhuma);
 }
 
 }  // namespace
 
 QWidget* criarAbaHistorico(const Estado& estado) {
-    QWidget* lista = CaixaVertical({});
-    // The list is the context: an answer that arrives after the view is gone is dropped.
-    auto buscar = [lista, endereco = estado->endereco] {
+    auto* modelo = new ModeloHistorico;
+    const ListaHistorico h{new ListaLinhas(modelo, new DelegadoHistorico(modelo), QStringLiteral("listaHistorico"),
+                                           QStringLiteral("Histórico de Transações")),
+                           modelo, Rotulo(Q(fluxos::kHistoricoVazio))};
+    h.vazio->hide();
+    // The list is the context: an answer that arrives after the view is gone is dropped. The
+    // lines are made where the answer is read; the GUI thread only swaps them in.
+    auto buscar = [h, endereco = estado->endereco] {
         ExecutarEmSegundoPlano(
-            lista, [endereco] { return fluxos::LinhasHistorico(network::ObterHistorico(endereco), endereco); },
-            [lista](const std::vector<fluxos::LinhaHistorico>& linhas) { MostrarLinhas(lista, linhas); });
+            h.lista, [endereco] { return fluxos::BuscarLinhasHistorico(endereco); },
+            [h](std::vector<fluxos::LinhaHistorico> linhas) { MostrarLinhas(h, std::move(linhas)); });
     };
     QWidget* vista = MolduraAba(CaixaVertical({RotuloNegrito(QStringLiteral("📜  Histórico de Transações")),
                                               Botao(QStringLiteral("🔄  Atualizar Histórico"), buscar), Separador(),
-                                              lista}));
+                                              h.vazio, h.lista}));
     buscar();
     return vista;
 }

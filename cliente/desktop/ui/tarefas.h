@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SANITIZE_THREAD__)
 #define ZORVAN_TSAN 1
@@ -78,29 +79,48 @@ QThreadPool& PoolDeTarefas();
 // Waits for every background task to end (the long ones have AguardarTarefasLongas).
 void AguardarTarefas();
 
-// Runs `trabalho` on the background pool, then `aoConcluir(resultado)` on the GUI thread
-// unless `contexto` was destroyed first. Work whose context is gone before its turn comes is
-// skipped: a user going through the views while the node is slow would otherwise queue request
-// after request for views long left, and the view shown now would wait behind them all.
-// `trabalho` must not touch widgets or bindings: capture values only (addresses, texts), never
-// the dashboard state.
-template <class Trabalho, class Conclusao>
-void ExecutarEmSegundoPlano(QObject* contexto, Trabalho trabalho, Conclusao aoConcluir) {
-    using R = std::invoke_result_t<Trabalho&>;
+// Runs `trabalho(gui)` on the background pool, where it hands each change it has for the GUI
+// thread to `gui.Executar` as soon as it has it (dropped there once `contexto` is destroyed).
+// Work whose context is gone before its turn comes is skipped: a user going through the views
+// while the node is slow would otherwise queue request after request for views long left, and
+// the view shown now would wait behind them all. `trabalho` must not touch widgets or bindings:
+// capture values only (addresses, texts), never the dashboard state.
+template <class Trabalho>
+void ExecutarEmEtapas(QObject* contexto, Trabalho trabalho) {
     struct Pacote {
         ContextoGui gui;
         Trabalho trabalho;
-        Conclusao aoConcluir;
     };
-    auto pacote = std::make_shared<Pacote>(Pacote{ContextoGui(contexto), std::move(trabalho), std::move(aoConcluir)});
+    auto pacote = std::make_shared<Pacote>(Pacote{ContextoGui(contexto), std::move(trabalho)});
     EntregaFeita(pacote.get());
     PoolDeTarefas().start([pacote = std::move(pacote)]() mutable {
         EntregaRecebida(pacote.get());
         if (!pacote->gui.Existe()) return;
-        auto resultado = std::make_shared<R>(pacote->trabalho());
-        pacote->gui.Executar([resultado, aoConcluir = std::move(pacote->aoConcluir)]() mutable {
-            aoConcluir(std::move(*resultado));
-        });
+        pacote->trabalho(std::as_const(pacote->gui));
+    });
+}
+
+// Runs `trabalho` on the background pool, then `aoConcluir(resultado)` on the GUI thread
+// unless `contexto` was destroyed first; skipped like ExecutarEmEtapas.
+template <class Trabalho, class Conclusao>
+void ExecutarEmSegundoPlano(QObject* contexto, Trabalho trabalho, Conclusao aoConcluir) {
+    using R = std::invoke_result_t<Trabalho&>;
+    ExecutarEmEtapas(contexto, [trabalho = std::move(trabalho), aoConcluir = std::move(aoConcluir)](
+                                   const ContextoGui& gui) mutable {
+        auto resultado = std::make_shared<R>(trabalho());
+        gui.Executar([resultado, aoConcluir = std::move(aoConcluir)]() mutable { aoConcluir(std::move(*resultado)); });
+    });
+}
+
+// Destroys `valor` on the background pool: a large value (100,000 list rows) would otherwise
+// hold the GUI thread for tens of milliseconds while it is freed.
+template <class T>
+void DescartarEmSegundoPlano(T&& valor) {
+    auto descarte = std::make_shared<std::decay_t<T>>(std::forward<T>(valor));
+    EntregaFeita(descarte.get());
+    PoolDeTarefas().start([descarte = std::move(descarte)]() mutable {
+        EntregaRecebida(descarte.get());
+        descarte.reset();
     });
 }
 

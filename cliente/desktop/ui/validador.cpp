@@ -12,6 +12,7 @@
 #include "cliente/desktop/ui/dashboard.h"
 #include "cliente/desktop/ui/dialogos.h"
 #include "cliente/desktop/ui/janela.h"
+#include "cliente/desktop/ui/listas.h"
 #include "cliente/desktop/ui/tarefas.h"
 #include "cliente/desktop/ui/theme.h"
 
@@ -26,34 +27,52 @@ struct LinhasValidador {
     QLabel* lider;
     QLabel* stake;
     QLabel* peers;
-    Area* lista;
+    ListaLinhas* lista;
+    ModeloValidadores* modelo;
+    QLabel* vazio;  // the list's single line when there is no validator
 };
 
-// One refresh's texts, placed in one step: the list is replaced whole, so two refreshes never
-// show their rows together.
-void aplicar(const LinhasValidador& l, const fluxos::PainelValidador& p) {
-    l.poh->setText(Q(p.linhaPoH));
-    l.stake->setText(Q(p.linhaStake));
-    l.peers->setText(Q(p.linhaPeers));
-    if (p.linhaLider) l.lider->setText(Q(*p.linhaLider));
-    auto* linhas = CaixaVertical({});
-    for (const auto& linha : p.lista) linhas->layout()->addWidget(Rotulo(Q(linha.texto), {.negrito = linha.negrito}));
-    l.lista->Substituir(linhas);
-    l.lista->update();
+void aplicarEstatisticas(const LinhasValidador& l, const fluxos::LinhasEstatisticas& e) {
+    l.poh->setText(Q(e.linhaPoH));
+    l.stake->setText(Q(e.linhaStake));
+    l.peers->setText(Q(e.linhaPeers));
+}
+
+void aplicarLider(const LinhasValidador& l, const std::optional<std::string>& lider) {
+    if (lider) l.lider->setText(Q(*lider));
+}
+
+// The list is replaced whole in one step, so two refreshes never show their rows together.
+void aplicarLista(const LinhasValidador& l, std::vector<fluxos::LinhaValidador> linhas) {
+    const bool nenhum = linhas.size() == 1 && linhas.front().texto == fluxos::kSemValidadores;
+    l.modelo->Substituir(nenhum ? std::vector<fluxos::LinhaValidador>{} : std::move(linhas));
+    l.lista->setVisible(!nenhum);
+    l.vazio->setVisible(nenhum);
+}
+
+// One refresh's texts, placed in one step.
+void aplicar(const LinhasValidador& l, fluxos::PainelValidador p) {
+    aplicarEstatisticas(l, p);
+    aplicarLider(l, p.linhaLider);
+    aplicarLista(l, std::move(p.lista));
 }
 
 }  // namespace
 
 QWidget* CriarAbaValidador(const Estado& estado) {
     const std::string endereco = estado->endereco;
+    auto* modelo = new ModeloValidadores;
     const LinhasValidador l{
         Rotulo(Q(fluxos::kLinhaPoHInicial), {.quebrarQualquer = true}),
         Rotulo(Q(fluxos::kLinhaLiderInicial), {.quebrarQualquer = true}),
         Rotulo(Q(fluxos::kLinhaStakeInicial), {.quebrarQualquer = true}),
         Rotulo(Q(fluxos::kLinhaPeersInicial), {.quebrarQualquer = true}),
-        new Area,
+        new ListaLinhas(modelo, new DelegadoTexto, QStringLiteral("listaValidadores"),
+                        QStringLiteral("Validadores Registrados na Rede")),
+        modelo,
+        Rotulo(Q(fluxos::kSemValidadores)),
     };
-    l.lista->setObjectName(QStringLiteral("listaValidadores"));
+    l.vazio->hide();
 
     // The button's refresh runs here on the GUI thread, as the first one does not.
     auto atualizar = [l, endereco] {
@@ -76,16 +95,22 @@ QWidget* CriarAbaValidador(const Estado& estado) {
         Botao(QStringLiteral("🔄 Atualizar Métricas Agora"), Importancia::Alta, atualizar),
         Separador(),
         RotuloNegrito(QStringLiteral("📋 Validadores Registrados na Rede")),
+        l.vazio,
         l.lista,
     });
     static_cast<QBoxLayout*>(caixa->layout())->addStretch(1);
 
     auto* raiz = RolagemVertical(Acolchoado(caixa));
     raiz->setObjectName(QStringLiteral("validador"));
-    // The first refresh in the background; if the view is left meanwhile, its result is dropped.
-    ExecutarEmSegundoPlano(
-        raiz, [] { return fluxos::ConsultarValidador(); },
-        [l, endereco](fluxos::ConsultaValidador c) { aplicar(l, fluxos::MontarPainelValidador(c, endereco)); });
+    // The first refresh in the background, each answer shown as soon as it comes; if the view
+    // is left meanwhile, what is still to come is dropped.
+    ExecutarEmEtapas(raiz, [l, endereco](const ContextoGui& gui) {
+        gui.Executar([l, e = fluxos::TextosEstatisticas(network::ObterEstatisticasRede())] { aplicarEstatisticas(l, e); });
+        gui.Executar([l, t = fluxos::TextoLider(network::ObterInfoLider(), endereco)] { aplicarLider(l, t); });
+        auto linhas = std::make_shared<std::vector<fluxos::LinhaValidador>>(
+            fluxos::ListaValidadores(network::ObterListaValidadores(), endereco));
+        gui.Executar([l, linhas] { aplicarLista(l, std::move(*linhas)); });
+    });
     return raiz;
 }
 

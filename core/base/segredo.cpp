@@ -1,9 +1,76 @@
 #include "core/base/segredo.h"
 
-#include <openssl/crypto.h>
+#include <sodium.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
 
 namespace zorvan {
+namespace {
 
-void LimparMemoria(void* p, std::size_t n) noexcept { OPENSSL_cleanse(p, n); }
+std::uintptr_t tamanhoPagina() {
+    static const auto p = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    return p;
+}
+
+// sodium_malloc needs the library initialised (it learns the page size there).
+bool sodiumPronto() {
+    static const bool pronto = sodium_init() >= 0;
+    return pronto;
+}
+
+std::atomic<bool> travaRecusadaAvisada{false};
+
+void avisarTravaRecusada() noexcept {
+    if (travaRecusadaAvisada.exchange(true)) return;
+    static constexpr char kAviso[] =
+        "aviso: a memoria dos segredos nao pode ser travada na RAM (limite RLIMIT_MEMLOCK); ela segue "
+        "fora dos core dumps e apagada apos o uso, mas pode ir para o swap\n";
+    [[maybe_unused]] const auto escrito = ::write(STDERR_FILENO, kAviso, sizeof kAviso - 1);
+}
+
+// Locks the pages under [p, p+n) in RAM; false when the kernel refuses. libsodium has already
+// tried but does not say whether it managed; asking again costs nothing on pages already
+// locked. The system call is made directly because the sanitizer runtimes replace mlock with a
+// no-op, and the protection must hold (and be testable) in those builds as well.
+bool travarNaRam(void* p, std::size_t n) noexcept {
+    const std::uintptr_t pagina = tamanhoPagina();
+    const auto inicio = reinterpret_cast<std::uintptr_t>(p) & ~(pagina - 1);
+    const auto fim = (reinterpret_cast<std::uintptr_t>(p) + n + pagina - 1) & ~(pagina - 1);
+    return ::syscall(SYS_mlock, inicio, fim - inicio) == 0;
+}
+
+}  // namespace
+
+void LimparMemoria(void* p, std::size_t n) noexcept {
+    if (p != nullptr && n != 0) sodium_memzero(p, n);
+}
+
+void* AlocarSegredo(std::size_t n) {
+    // libsodium puts the block against the guard page that follows it; a size rounded up to 16
+    // makes its start aligned for any type.
+    if (n > static_cast<std::size_t>(-1) - 64) throw std::bad_alloc();
+    const std::size_t alinhado = ((n == 0 ? 1 : n) + 15) & ~std::size_t{15};
+    if (!sodiumPronto()) throw std::bad_alloc();
+    void* p = sodium_malloc(alinhado);
+    if (p == nullptr) throw std::bad_alloc();
+    if (!travarNaRam(p, alinhado)) avisarTravaRecusada();
+    std::memset(p, 0, alinhado);  // libsodium fills new blocks with a marker byte
+    return p;
+}
+
+void LiberarSegredo(void* p) noexcept {
+    if (p != nullptr) sodium_free(p);  // wipes, unlocks and unmaps
+}
+
+void ProtegerProcesso() noexcept {
+    const rlimit semCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &semCore);
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
 
 }  // namespace zorvan

@@ -46,7 +46,7 @@ std::vector<std::string> palavrasDe(std::string_view texto) {
 ChavePrivada chaveDe(std::string_view mnemonic) {
     auto r = MnemonicParaChavePrivada(mnemonic);
     EXPECT_TRUE(r.ok()) << r.erro.Mensagem();
-    return r.valor;
+    return std::move(r.valor);
 }
 
 std::string mnemonicDe(const std::vector<std::uint8_t>& entropia) {

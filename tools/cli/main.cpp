@@ -5,6 +5,7 @@
 #include "cli.h"
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/wallet/chaves.h"
+#include "core/base/segredo.h"
 
 namespace zorvan::cli {
 namespace {
@@ -119,6 +120,7 @@ TextoSecreto LerTudo(std::istream& entrada) {
 }  // namespace zorvan::cli
 
 int main(int argc, char** argv) {
+    zorvan::ProtegerProcesso();  // many commands hold a mnemonic, a password or a key
     using namespace zorvan::cli;
     zorvan::wallet::InstalarListaPalavras();
     std::ios::sync_with_stdio(false);

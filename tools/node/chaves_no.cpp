@@ -17,7 +17,7 @@ Resultado<ChaveNo> derivar(std::string_view mnemonic) {
     auto chave = wallet::MnemonicParaChavePrivada(mnemonic);
     if (chave.erro) return {{}, chave.erro};
     ChaveNo c;
-    c.chave = chave.valor;
+    c.chave = std::move(chave.valor);
     c.endereco = wallet::ObterEnderecoHexString(c.chave);
     return {std::move(c), {}};
 }

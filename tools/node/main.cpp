@@ -12,6 +12,7 @@
 
 #include "cliente/desktop/wallet/arquivos.h"
 #include "cliente/desktop/wallet/chaves.h"
+#include "core/base/segredo.h"
 #include "tools/node/no.h"
 
 namespace {
@@ -43,6 +44,7 @@ void logar(const std::string& linha) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zorvan::ProtegerProcesso();  // the faucet's and the validators' keys live here
     zorvan::wallet::InstalarListaPalavras();
     OpcoesNo op;
     op.log = logar;

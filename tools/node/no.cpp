@@ -115,7 +115,7 @@ Resultado<std::unique_ptr<No>> No::Criar(const OpcoesNo& opcoes) {
             auto c = CarregarOuCriarChave(opcoes.dados ? std::optional(arquivoValidador(*opcoes.dados, i))
                                                         : std::nullopt);
             if (c.erro) return {{}, c.erro};
-            chaves[c.valor.endereco] = c.valor.chave;
+            chaves[c.valor.endereco] = std::move(c.valor.chave);
             // Unequal stakes, so the schedule visibly follows the weight.
             g.Validadores.push_back({c.valor.endereco, static_cast<std::uint64_t>(i) * 100000 * kSubunidadesKuvra});
         }
@@ -136,7 +136,7 @@ Resultado<std::unique_ptr<No>> No::Criar(const OpcoesNo& opcoes) {
         for (int i = 1; i <= kValidadoresGerados; ++i) {
             auto c = CarregarChave(arquivoValidador(*opcoes.dados, i));
             if (c.erro) return {nullptr, c.erro};
-            if (c.valor) chaves[c.valor->endereco] = c.valor->chave;
+            if (c.valor) chaves[c.valor->endereco] = std::move(c.valor->chave);
         }
     }
     no->cadeia_->DefinirChavesValidadores(std::move(chaves));

@@ -28,7 +28,7 @@ Resultado<CarteiraSalva> salvar(std::string_view mnemonic, std::string_view senh
     auto chave = wallet::MnemonicParaChavePrivada(mnemonic);
     if (chave.erro) return {{}, chave.erro};
     CarteiraSalva c;
-    c.chave = chave.valor;
+    c.chave = std::move(chave.valor);
     c.endereco = wallet::ObterEnderecoHexString(c.chave);
     c.referencia = referencia.empty() ? NomeArquivoCarteira(c.endereco) : std::string(referencia);
     // Resolved before the write: a relative name resolves by what exists in the working folder.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QStringEncoder>
 
 #include <chrono>
 #include <memory>
@@ -35,14 +36,6 @@ QWidget* MolduraTela(QWidget* caixa) {
     return RolagemVertical(Centralizado(Acolchoado(CriarCardCustomizado(caixa, CorCartao()))));
 }
 
-// The entry's text as UTF-8, wiped when dropped: passwords and mnemonics.
-TextoSecreto TextoDe(const QString& texto) {
-    QByteArray utf8 = texto.toUtf8();
-    TextoSecreto s(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-    LimparMemoria(utf8.data(), static_cast<std::size_t>(utf8.size()));
-    return s;
-}
-
 // After a wallet-creating flow: the error dialog on failure; on success the dashboard of the
 // saved wallet with the success dialog above it (it does not block). True on success.
 bool AbrirCarteiraSalva(QMainWindow* janela, const Resultado<fluxos::CarteiraSalva>& salva, const QString& titulo,
@@ -57,6 +50,15 @@ bool AbrirCarteiraSalva(QMainWindow* janela, const Resultado<fluxos::CarteiraSal
 }
 
 }  // namespace
+
+TextoSecreto TextoDe(const QString& texto) {
+    // Encoded straight into guarded memory: no ordinary UTF-8 copy is ever made.
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    TextoSecreto s(static_cast<std::size_t>(utf8.requiredSpace(texto.size())), '\0');
+    char* fim = utf8.appendToBuffer(s.data(), texto);
+    s.resize(static_cast<std::size_t>(fim - s.data()));
+    return s;
+}
 
 void ExibirTelaInicial(QMainWindow* janela) {
     if (!wallet::ListarCarteiras().empty()) ExibirTelaLogin(janela);

@@ -4,8 +4,11 @@
 // content (the dashboard is in dashboard.h). The checks, their order and their messages live
 // in fluxos; these only show them.
 #include <QMainWindow>
+#include <QString>
 
 #include <string_view>
+
+#include "core/base/segredo.h"
 
 namespace zorvan::ui {
 
@@ -19,5 +22,9 @@ void ExibirTelaSetup(QMainWindow* janela);
 void ExibirQuizVerificacao(QMainWindow* janela, std::string_view mnemonic);
 // A wallet rebuilt from a typed mnemonic under a new password.
 void ExibirTelaRestaurar(QMainWindow* janela);
+
+// The text of an entry (a password, a mnemonic) as UTF-8 in guarded memory, wiped when dropped.
+// Qt's own string stays the entry's: the screens clear the entry when done.
+TextoSecreto TextoDe(const QString& texto);
 
 }  // namespace zorvan::ui

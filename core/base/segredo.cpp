@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <unordered_map>
 
 namespace zorvan {
 namespace {
@@ -44,6 +46,45 @@ bool travarNaRam(void* p, std::size_t n) noexcept {
     return ::syscall(SYS_mlock, inicio, fim - inicio) == 0;
 }
 
+// Each guarded block costs four kernel mappings and a dozen system calls. A program holds a
+// handful at a time; a huge secret document (hostile input) would need thousands, exhaust the
+// process's mappings and take seconds. Past this many live blocks, and whenever no block can be
+// mapped, secrets go to ordinary memory, still wiped on release.
+constexpr std::size_t kMaximoBlocosGuardados = 1024;
+std::atomic<std::size_t> blocosGuardados{0};
+
+std::mutex mutexComuns;
+std::atomic<std::size_t> quantosComuns{0};
+std::unordered_map<void*, std::size_t>& comuns() {
+    static auto* m = new std::unordered_map<void*, std::size_t>;  // lives until exit
+    return *m;
+}
+
+void* alocarComum(std::size_t n) {
+    void* p = ::operator new(n, std::align_val_t{16});
+    std::lock_guard<std::mutex> l(mutexComuns);
+    comuns().emplace(p, n);
+    ++quantosComuns;
+    return p;
+}
+
+// True when p came from alocarComum (then it is wiped and freed here).
+bool liberarComum(void* p) noexcept {
+    if (quantosComuns.load() == 0) return false;
+    std::size_t n = 0;
+    {
+        std::lock_guard<std::mutex> l(mutexComuns);
+        auto it = comuns().find(p);
+        if (it == comuns().end()) return false;
+        n = it->second;
+        comuns().erase(it);
+        --quantosComuns;
+    }
+    sodium_memzero(p, n);
+    ::operator delete(p, std::align_val_t{16});
+    return true;
+}
+
 }  // namespace
 
 void LimparMemoria(void* p, std::size_t n) noexcept {
@@ -56,15 +97,22 @@ void* AlocarSegredo(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) - 64) throw std::bad_alloc();
     const std::size_t alinhado = ((n == 0 ? 1 : n) + 15) & ~std::size_t{15};
     if (!sodiumPronto()) throw std::bad_alloc();
-    void* p = sodium_malloc(alinhado);
-    if (p == nullptr) throw std::bad_alloc();
-    if (!travarNaRam(p, alinhado)) avisarTravaRecusada();
+    void* p = nullptr;
+    if (blocosGuardados.load() < kMaximoBlocosGuardados) p = sodium_malloc(alinhado);
+    if (p == nullptr) {
+        p = alocarComum(alinhado);
+    } else {
+        ++blocosGuardados;
+        if (!travarNaRam(p, alinhado)) avisarTravaRecusada();
+    }
     std::memset(p, 0, alinhado);  // libsodium fills new blocks with a marker byte
     return p;
 }
 
 void LiberarSegredo(void* p) noexcept {
-    if (p != nullptr) sodium_free(p);  // wipes, unlocks and unmaps
+    if (p == nullptr || liberarComum(p)) return;
+    sodium_free(p);  // wipes, unlocks and unmaps
+    --blocosGuardados;
 }
 
 void ProtegerProcesso() noexcept {

@@ -19,8 +19,8 @@ void LimparMemoria(void* p, std::size_t n) noexcept;
 
 // n bytes of guarded memory, zero-filled and aligned for any type. When the pages cannot be
 // locked in RAM (RLIMIT_MEMLOCK too low) they stay unlocked but still guarded, not dumped and
-// wiped on release, and the process says so once on stderr. Throws std::bad_alloc only when
-// no memory can be mapped at all.
+// wiped on release, and the process says so once on stderr. Past 1024 live blocks (only a huge
+// secret document gets there) or when none can be mapped: ordinary memory, wiped on release.
 void* AlocarSegredo(std::size_t n);
 // Wipes and releases what AlocarSegredo gave; p may be null.
 void LiberarSegredo(void* p) noexcept;

@@ -62,6 +62,22 @@ TEST(ProtecaoSegredos, BlocosProtegidosAlinhadosEZerados) {
     }
 }
 
+// Many live secret buffers at once (a huge secret document, hostile input) must not run the
+// process out of kernel mappings: each guarded block costs several, and 20,000 of them would
+// pass the usual limit of 65,530. Every buffer still works.
+TEST(ProtecaoSegredos, MuitosBlocosVivosNaoEsgotamOsMapeamentos) {
+    std::vector<BlocoSecreto> blocos;
+    blocos.reserve(20000);
+    for (int i = 0; i < 20000; ++i) {
+        blocos.emplace_back(24);
+        blocos.back().data()[23] = static_cast<std::uint8_t>(i);
+    }
+    for (int i = 0; i < 20000; ++i) ASSERT_EQ(blocos[i].data()[23], static_cast<std::uint8_t>(i));
+    blocos.clear();
+    BlocoSecreto depois(32);  // guarded again once they are gone
+    EXPECT_TRUE(teste::MapeamentoDe(depois.data()).tem("dd"));
+}
+
 // Text of any length, built in any way, keeps its characters in guarded pages: short texts
 // included (a std::string would keep up to 15 characters inside the object itself).
 TEST(ProtecaoSegredos, TextoSecretoNuncaGuardaCaracteresNoProprioObjeto) {

@@ -30,9 +30,10 @@ namespace {
 const QString kOffline = QStringLiteral("Offline");
 const QString kInacessivel = QStringLiteral("🔴 Nó Inacessível");
 
-// How far the peak may rise over what was resident: 80 MiB per request in flight (the poller's
-// and one per background thread) for a body at the client's cap (16 MiB), its copy while it
-// grows and what the allocator keeps of both in the thread's arena (near 65 MiB measured), and
+// How far the peak may rise over what was resident. A request in flight holds at most its body
+// at its cap, its copy while it grows and what the allocator keeps of both in the thread's arena:
+// 80 MiB for the poller's (16 MiB cap, near 65 MiB measured), 144 MiB for each background
+// thread's, where the history is read (64 MiB cap; a visit to the history view starts one), and
 // 64 MiB for the views. Reading or parsing without bounds goes far past it within a request's
 // 5 s. AddressSanitizer also keeps freed memory in quarantine (256 MiB by default) before
 // reusing it.
@@ -42,8 +43,8 @@ constexpr qint64 kFolgaAlocador = qint64{320} << 20;
 constexpr qint64 kFolgaAlocador = 0;
 #endif
 qint64 PicoMaximo() {
-    const qint64 emVoo = 1 + PoolDeTarefas().maxThreadCount();
-    return emVoo * (qint64{80} << 20) + (qint64{64} << 20) + kFolgaAlocador;
+    const qint64 poller = qint64{80} << 20, porTarefa = qint64{144} << 20;
+    return poller + PoolDeTarefas().maxThreadCount() * porTarefa + (qint64{64} << 20) + kFolgaAlocador;
 }
 
 // The longest the event loop may go without running a timer: building a view takes a few tens

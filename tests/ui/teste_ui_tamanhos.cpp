@@ -2,6 +2,7 @@
 // and the mobile layouts: nothing sticks out of what shows it and no text gets less room than
 // it needs. The images go to the screenshot folder ("capturas/") for people to look at.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QScrollArea>
 #include <QTest>
@@ -32,11 +33,15 @@ QString Descrever(const QRect& r) {
     return QStringLiteral("(%1,%2 %3×%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// The content of a scroll area lies in its viewport, which it may overrun downwards only.
+// The content of a scroll area lies in its viewport, which it may overrun downwards only. A
+// list's viewport reaches past the list's bottom edge by the gap below its last row, and what
+// it holds scrolls: it too is held to the list's width only.
 bool ConteudoRolavel(const QWidget* w) {
     const QWidget* pai = w->parentWidget();
     auto* rolagem = pai ? qobject_cast<const QScrollArea*>(pai->parentWidget()) : nullptr;
-    return rolagem && rolagem->viewport() == pai;
+    if (rolagem && rolagem->viewport() == pai) return true;
+    auto* lista = qobject_cast<const QAbstractItemView*>(pai);
+    return lista && lista->viewport() == w;
 }
 
 // What a user could not see under `raiz`: each shown widget that sticks out of its parent (out
@@ -148,15 +153,14 @@ class TesteTamanhos : public QObject {
     }
 
     // The window at `largura` (0: as narrow and low as it lets itself be made) and what the
-    // user could not see there. Unless `deveCaber`, the window may stay wider, at its minimum.
-    QStringList Conferir(int largura, bool deveCaber = true) {
+    // user could not see there.
+    QStringList Conferir(int largura) {
         QMainWindow* j = amb->janela();
         j->resize(largura > 0 ? QSize(largura, 680) : QSize(1, 1));
         Assentar();
         if (largura == 0) qInfo("janela mínima: %d×%d", j->width(), j->height());
         QStringList problemas;
-        const int esperada = deveCaber ? largura : std::max(largura, j->minimumWidth());
-        if (largura > 0 && j->width() != esperada)
+        if (largura > 0 && j->width() != largura)
             problemas << QStringLiteral("a janela não cabe em %1 px: mínimo %2 px").arg(largura).arg(j->minimumWidth());
         if (largura == 0 && j->size() != j->minimumSize())
             problemas << QStringLiteral("a janela ficou em %1×%2").arg(j->width()).arg(j->height());
@@ -178,18 +182,13 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<bool>("movel");
         QTest::addColumn<QString>("tema");
-        QTest::addColumn<bool>("cabeEm700");
         for (const char* tema : {"dark", "light"}) {
             for (const Tela& t : kTelas)
-                QTest::addRow("%s %s", t.nome, tema) << QString::fromLatin1(t.nome) << false << QString::fromLatin1(tema) << true;
+                QTest::addRow("%s %s", t.nome, tema) << QString::fromLatin1(t.nome) << false << QString::fromLatin1(tema);
             for (bool movel : {false, true}) {
-                for (const auto& item : ItensNavegacaoPadrao()) {
-                    // The validator rows are one line each, however long: they take the width
-                    // they need, and the window follows.
-                    const bool cabe = item.ID != "validador";
+                for (const auto& item : ItensNavegacaoPadrao())
                     QTest::addRow("%s %s %s", item.ID.c_str(), movel ? "movel" : "desktop", tema)
-                        << Q(item.ID) << movel << QString::fromLatin1(tema) << cabe;
-                }
+                        << Q(item.ID) << movel << QString::fromLatin1(tema);
             }
         }
     }
@@ -197,7 +196,6 @@ private slots:
         QFETCH(QString, id);
         QFETCH(bool, movel);
         QFETCH(QString, tema);
-        QFETCH(bool, cabeEm700);
         DefinirTema(qApp, tema);
         if (id == QLatin1String("login"))  // one wallet for it to list
             QVERIFY(wallet::SalvarCarteira("carteira_032864.dat", kMnemonicTeste, "senha123").ok());
@@ -205,7 +203,7 @@ private slots:
         if (!tela) QVERIFY(Abrir(id.toStdString(), movel));
         const QString disposicao = tela ? QString() : movel ? QStringLiteral("-movel") : QStringLiteral("-desktop");
         for (int largura : {0, 700}) {
-            const QStringList problemas = Conferir(largura, cabeEm700);
+            const QStringList problemas = Conferir(largura);
             Salvar(amb->janela(), QStringLiteral("tamanho-%1%2-%3-%4")
                                       .arg(id, disposicao, largura ? QString::number(largura) : "minimo", tema));
             QVERIFY2(problemas.isEmpty(), qPrintable(QString::number(largura) + ": " + problemas.join("\n")));

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -55,6 +56,14 @@ QList<QWidget*> CadeiaDeFoco(QWidget* raiz) {
 }
 
 }  // namespace
+
+// Each row of the list has `textos[i]` as its tooltip.
+void DicasSao(const QListView* lista, const QStringList& textos) {
+    QVERIFY(lista);
+    QCOMPARE(lista->model()->rowCount(), textos.size());
+    for (int i = 0; i < textos.size(); ++i)
+        QCOMPARE(lista->model()->index(i, 0).data(Qt::ToolTipRole).toString(), textos[i]);
+}
 
 class TesteAcessibilidade : public QObject {
     Q_OBJECT
@@ -151,7 +160,8 @@ private slots:
     }
 
     // A painted list row reads out whole, as the card of labels it replaces did: each history
-    // row and each validator row is one node of the tree with the row's whole text.
+    // row and each validator row is one node of the tree with the row's whole text, which is
+    // also its tooltip (a narrow window cuts the painted row with "…").
     void linhasDasListasLeemInteiras() {
         NoDeTeste no;
         wallet::ChavePrivada c;
@@ -163,10 +173,12 @@ private slots:
         QTRY_COMPARE(LinhasDoHistorico(e->areaConteudo->filho()).size(), 3);
         QStringList lidos = TextosAcessiveis(amb->janela());
         for (const QString& t : linhas.mid(0, 3)) QVERIFY2(lidos.count(t) == 1, qPrintable(t));
+        DicasSao(ListaDe(e->areaConteudo->filho(), "listaHistorico"), linhas.mid(0, 3));
         e->Navegar("validador");
         QTRY_COMPARE(LinhasDosValidadores(e->areaConteudo->filho()).size(), 3);
         lidos = TextosAcessiveis(amb->janela());
         for (const QString& t : linhas.mid(3)) QVERIFY2(lidos.count(t) == 1, qPrintable(t));
+        DicasSao(ListaDe(e->areaConteudo->filho(), "listaValidadores"), linhas.mid(3));
     }
 
     // Tab goes through the fields and buttons top to bottom.

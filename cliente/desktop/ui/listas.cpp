@@ -62,7 +62,9 @@ QVariant DadoDaLinha(const fluxos::LinhaHistorico& linha, int papel) {
 QVariant DadoDaLinha(const fluxos::LinhaValidador& linha, int papel) {
     switch (papel) {
         case Qt::DisplayRole:
-        case Qt::AccessibleTextRole: return Q(linha.texto);
+        case Qt::AccessibleTextRole:
+        case Qt::ToolTipRole:  // a row cut with "…" in a narrow window reads whole under the pointer
+            return Q(linha.texto);
         case Qt::FontRole: {
             if (!linha.negrito) return {};
             QFont f;

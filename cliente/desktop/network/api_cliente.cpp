@@ -355,14 +355,21 @@ Resultado<Resposta> executar(const Pedido& p) {
     return {std::move(r), {}};
 }
 
-// A GET whose 200 answer decodes into T; any other status gives `mensagemStatus` with the code.
+// The body of a GET's 200 answer; any other status gives `mensagemStatus` with the code.
+Resultado<std::string> corpoDe200(std::string url, const char* mensagemStatus, std::size_t limiteCorpo) {
+    auto r = executar(Pedido{"GET", std::move(url), {}, LerCorpo::So200, limiteCorpo});
+    if (r.erro) return {{}, r.erro};
+    if (r.valor.status != 200) return {{}, Erro(fmt::format(fmt::runtime(mensagemStatus), r.valor.status))};
+    if (r.valor.erroLeitura) return {{}, r.valor.erroLeitura};
+    return {std::move(r.valor.corpo), {}};
+}
+
+// A GET whose 200 answer decodes into T.
 template <class T>
 Resultado<T> consultar(std::string url, const char* mensagemStatus, std::size_t limiteCorpo) {
-    auto r = executar(Pedido{"GET", std::move(url), {}, LerCorpo::So200, limiteCorpo});
-    if (r.erro) return {T{}, r.erro};
-    if (r.valor.status != 200) return {T{}, Erro(fmt::format(fmt::runtime(mensagemStatus), r.valor.status))};
-    if (r.valor.erroLeitura) return {T{}, r.valor.erroLeitura};
-    return codec::Decodificar<T>(r.valor.corpo);
+    auto corpo = corpoDe200(std::move(url), mensagemStatus, limiteCorpo);
+    if (corpo.erro) return {T{}, corpo.erro};
+    return codec::Decodificar<T>(corpo.valor);
 }
 
 // The standard reason phrases (IANA registry); empty for a code without one.
@@ -499,16 +506,10 @@ Resultado<std::uint64_t> ObterTaxaRede() {
 }
 
 Erro PercorrerHistorico(std::string_view endereco, const std::function<void(bloco::TransacaoHistorico&&)>& aoLer) {
-    Resposta r;
-    {
-        auto pedido = executar(Pedido{"GET", fmt::format("{}/historico/{}", GetNodeURL(), segmento(endereco)), {},
-                                      LerCorpo::So200, kLimiteHistorico});
-        if (pedido.erro) return pedido.erro;
-        r = std::move(pedido.valor);
-    }
-    if (r.status != 200) return Erro(fmt::format("erro HTTP: {}", r.status));
-    if (r.erroLeitura) return r.erroLeitura;
-    return codec::DecodificarCadaElemento<bloco::TransacaoHistorico>(r.corpo, aoLer);
+    auto corpo = corpoDe200(fmt::format("{}/historico/{}", GetNodeURL(), segmento(endereco)), "erro HTTP: {}",
+                            kLimiteHistorico);
+    if (corpo.erro) return corpo.erro;
+    return codec::DecodificarCadaElemento<bloco::TransacaoHistorico>(corpo.valor, aoLer);
 }
 
 Resultado<std::vector<bloco::TransacaoHistorico>> ObterHistorico(std::string_view endereco) {

@@ -125,7 +125,7 @@ TEST_F(CliCarteiras, AbrirTextoQueNaoEhMnemonico) {
 
 TEST_F(CliCarteiras, Contatos) {
     const std::string a = "02" + std::string(64, 'a');
-    const std::string b = "03" + std::string(64, 'b');
+    const std::string b = "03" + std::string(64, 'E');  // kept in the letter case typed
     EXPECT_EQ(Cli({"contatos"}).out, "");
 
     auto s = Cli({"contato-salvar", "  Ana Maria \t", " " + a + "\n"});
@@ -133,13 +133,13 @@ TEST_F(CliCarteiras, Contatos) {
     EXPECT_EQ(s.out, "Contato 'Ana Maria' adicionado!\n");
     EXPECT_EQ(Cli({"contato-salvar", "Bruno", b}).codigo, 0);
     EXPECT_EQ(Cli({"contato-salvar", "Ana Maria", b}).codigo, 0);
-    // Only the length is checked here: 66 characters that are not hexadecimal still pass.
-    EXPECT_EQ(Cli({"contato-salvar", "Zé", std::string(66, 'z')}).codigo, 0);
-    EXPECT_EQ(Cli({"contatos"}).out, "Ana Maria\t" + b + "\nBruno\t" + b + "\nZé\t" + std::string(66, 'z') + "\n");
+    EXPECT_EQ(Cli({"contatos"}).out, "Ana Maria\t" + b + "\nBruno\t" + b + "\n");
 
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"contato-salvar", "   ", a}, {"contato-salvar", "Caio", a.substr(1)},
-          {"contato-salvar", "Caio", a + "0"}, {"contato-salvar", "Caio", ""}}) {
+          {"contato-salvar", "Caio", a + "0"}, {"contato-salvar", "Caio", ""},
+          {"contato-salvar", "Caio", std::string(66, 'z')},           // 66 characters, no address
+          {"contato-salvar", "Caio", "03" + std::string(64, 'b')}}) {  // not on the curve
         auto e = Cli(args);
         EXPECT_EQ(e.codigo, 1);
         EXPECT_EQ(e.err, kContatoInvalido);
@@ -172,9 +172,12 @@ TEST_F(CliCarteiras, ContatosSalvosAoMesmoTempoFicamTodos) {
     constexpr int kProcessos = 20;
     std::vector<std::pair<std::vector<std::string>, std::string>> chamadas;
     std::set<std::string> esperados;
+    int x = 0;  // about half of all X are points of the curve: take the next that is
     for (int i = 0; i < kProcessos; ++i) {
         const std::string nome = "Contato " + std::to_string(i);
-        const std::string endereco = "02" + std::string(62, 'a') + (i < 10 ? "0" : "") + std::to_string(i);
+        std::string endereco;
+        do endereco = "02" + std::string(61, 'a') + std::to_string(100 + x++);
+        while (!wallet::EnderecoValido(endereco));
         chamadas.push_back({{"contato-salvar", nome, endereco}, ""});
         esperados.insert(nome + "\t" + endereco);
     }

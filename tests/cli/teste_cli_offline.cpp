@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 constexpr const char* kMnemonic =
     "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater\n";
 constexpr const char* kProprio = "03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e";
-const std::string kDestino = "02" + std::string(64, 'c');
+const std::string kDestino = "02" + std::string(64, 'e');
 
 class CliOffline : public ::testing::Test {
 protected:
@@ -90,7 +90,8 @@ TEST_F(CliOffline, RecusasComAsMensagensDaTelaNaOrdemDela) {
     } casos[] = {
         {{"--para", kDestino, "--quantia", "1", "--nonce", "0"}, "abacate\n", "palavras de seguranca invalidas\n"},
         {{"--quantia", "x"}, kMnemonic, destino},  // no --para: an empty destination
-        {{"--para", kDestino + "c", "--quantia", "1", "--nonce", "0"}, kMnemonic, destino},
+        {{"--para", kDestino + "e", "--quantia", "1", "--nonce", "0"}, kMnemonic, destino},
+        {{"--para", "02" + std::string(64, 'c'), "--quantia", "x"}, kMnemonic, destino},  // not on the curve
         {{"--para", kProprio, "--quantia", "x"}, kMnemonic, proprio},
         {{"--para", kDestino, "--nonce", "0"}, kMnemonic, quantia},
         {{"--para", kDestino, "--quantia", "2e11", "--nonce", "0"}, kMnemonic, quantia},  // beyond 64 bits of zorvit

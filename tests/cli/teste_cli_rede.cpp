@@ -139,7 +139,7 @@ TEST(CliRede, NodeComCaminhoEhUsadoComoDado) {
 // enviar
 
 constexpr const char* kSenha = "senha forte 123";
-const std::string kDestino = "03" + std::string(64, 'b');
+const std::string kDestino = "03" + std::string(64, 'e');
 
 class CliEnviar : public ::testing::Test {
 protected:
@@ -234,6 +234,7 @@ TEST_F(CliEnviar, ErrosDoFormularioNaoChegamAoNo) {
     const std::vector<Caso> casos = {
         {kDestino.substr(1), "1", dest},
         {kDestino + "0", "1", dest},
+        {"03" + std::string(64, 'b'), "1", dest},  // 66 hexadecimal characters, not a point of the curve
         {"", "abc", dest},  // the destination is checked first
         {" " + endereco + " ", "1", "O destinatário não pode ser o seu próprio endereço."},
         {endereco, "-1", "O destinatário não pode ser o seu próprio endereço."},

@@ -162,7 +162,7 @@ TEST_F(CliTerminal, SenhaDaCarteiraSemEco) {
     EXPECT_NE(abrir.transcricao().find(endereco.substr(0, 66)), std::string::npos) << abrir.transcricao();
     EXPECT_EQ(abrir.transcricao().find(kSenha), std::string::npos) << abrir.transcricao();
 
-    Terminal offline({"offline", "--carteira", "carteira_t.dat", "--para", "02" + std::string(64, 'c'), "--quantia",
+    Terminal offline({"offline", "--carteira", "carteira_t.dat", "--para", "02" + std::string(64, 'e'), "--quantia",
                       "1", "--nonce", "3"});
     ASSERT_TRUE(offline.esperar("Senha da carteira: ")) << offline.transcricao();
     offline.digitar(std::string(kSenha) + "\r");

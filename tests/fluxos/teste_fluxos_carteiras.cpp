@@ -12,6 +12,7 @@
 #include "cliente/desktop/fluxos/restaurar.h"
 #include "cliente/desktop/wallet/storage.h"
 #include "core/base/hexa.h"
+#include "suporte/destinos.h"
 #include "suporte/suporte.h"
 
 namespace zorvan::fluxos {
@@ -225,8 +226,8 @@ TEST_F(Fluxos, AdicionarContatoAparaEChecaNomeETamanho) {
     for (const Caso& c : {
              Caso{"  Ana Maria \t", " " + a + "\n", ""},
              Caso{"\u00a0Bia\u3000", "\u2003" + a + "\u00a0", ""},  // pasted: Unicode white space
-             Caso{"Zé", std::string(66, 'z'), ""},              // only the length is checked
-             Caso{"Caio", std::string(65, 'a') + "é", ""},      // 66 characters, 67 bytes
+             Caso{"Zé", std::string(66, 'z'), invalido},          // 66 characters, no address
+             Caso{"Caio", std::string(65, 'a') + "é", invalido},  // 66 characters, 67 bytes
              Caso{"   ", a, invalido},
              Caso{"", a, invalido},
              Caso{"Caio", a.substr(1), invalido},
@@ -237,13 +238,25 @@ TEST_F(Fluxos, AdicionarContatoAparaEChecaNomeETamanho) {
         auto r = AdicionarContato(c.nome, c.endereco);
         EXPECT_EQ(r.erro.Mensagem(), c.mensagem) << c.nome << " / " << c.endereco;
     }
-    EXPECT_EQ(wallet::ListarContatos(),
-              (std::vector<wallet::Contato>{{"Ana Maria", a}, {"Bia", a}, {"Zé", std::string(66, 'z')},
-                                            {"Caio", std::string(65, 'a') + "é"}}));
-    auto troca = AdicionarContato("Ana Maria", std::string(66, 'b'));
+    EXPECT_EQ(wallet::ListarContatos(), (std::vector<wallet::Contato>{{"Ana Maria", a}, {"Bia", a}}));
+    const std::string maiusculo = "03" + std::string(64, 'E');
+    auto troca = AdicionarContato("Ana Maria", maiusculo);
     ASSERT_TRUE(troca.ok());
-    EXPECT_EQ(troca.valor, (wallet::Contato{"Ana Maria", std::string(66, 'b')}));
-    EXPECT_EQ(wallet::ListarContatos().front().Endereco, std::string(66, 'b'));
+    EXPECT_EQ(troca.valor, (wallet::Contato{"Ana Maria", maiusculo}));  // kept as typed
+    EXPECT_EQ(wallet::ListarContatos().front().Endereco, maiusculo);
+}
+
+// Only an address is saved; a refused one leaves the catalogue as it was.
+TEST_F(Fluxos, ContatoSoComEndereco) {
+    int salvos = 0;
+    for (const auto& c : teste::CasosDeDestino()) {
+        auto r = AdicionarContato("Dani", c.texto);
+        EXPECT_EQ(r.erro.Mensagem(), c.endereco ? "" : std::string(kContatoInvalido)) << c.descricao;
+        salvos += c.endereco;
+        const auto lista = wallet::ListarContatos();
+        ASSERT_EQ(lista.size(), salvos > 0 ? 1u : 0u) << c.descricao;
+        if (c.endereco) EXPECT_EQ(lista.front().Endereco, std::string(wallet::ApararEspacos(c.texto))) << c.descricao;
+    }
 }
 
 }  // namespace

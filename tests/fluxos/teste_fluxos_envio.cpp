@@ -13,6 +13,7 @@
 #include "cliente/desktop/wallet/chaves.h"
 #include "core/base/texto.h"
 #include "core/bloco/bloco_codec.h"
+#include "suporte/destinos.h"
 
 namespace zorvan::fluxos {
 namespace {
@@ -22,7 +23,7 @@ using ::testing::StartsWith;
 constexpr const char* kMnemonic =
     "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
 const std::string kOrigem = "03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e";
-const std::string kDestino = "02" + std::string(64, 'b');
+const std::string kDestino = teste::kDestinoValido;
 
 // A node holding one account for kOrigem; any of its answers can be changed per test.
 class Envio : public ::testing::Test {
@@ -77,7 +78,8 @@ TEST_F(Envio, ChecaNaOrdemEPerguntaAoNoSoDepoisDoFormulario) {
         {kDestino, "0.0000000049", "", 0},   // positive as typed, nothing in zorvit
         {kDestino, "+5e-1", "", 50000000},
         {maiusculas(kOrigem), "1", "", 100000000},  // not recognised as the own address
-        {std::string(66, 'x'), "1", "", 100000000},  // only the length is checked
+        {std::string(66, 'x'), "1", destinoInvalido, 0, false},  // 66 characters, no address
+        {"03" + std::string(64, 'b'), "abc", destinoInvalido, 0, false},  // before the amount
         {kDestino.substr(1), "1", destinoInvalido, 0, false},
         {kDestino + "0", "1", destinoInvalido, 0, false},
         {"", "", destinoInvalido, 0, false},  // the destination before the amount
@@ -103,6 +105,18 @@ TEST_F(Envio, ChecaNaOrdemEPerguntaAoNoSoDepoisDoFormulario) {
             EXPECT_EQ(r.valor.conta.Nonce, 7u);
             EXPECT_EQ(r.valor.destino, std::string(Aparar(c.destino)));
         }
+    }
+}
+
+// Only an address is a destination; one that is refused never reaches the node, and one that is
+// taken goes into the transaction as typed (letter case kept), trimmed.
+TEST_F(Envio, DestinoSoUmEndereco) {
+    for (const auto& c : teste::CasosDeDestino()) {
+        const auto antes = no.pedidos().size();
+        auto r = RevisarEnvio(kOrigem, c.texto, "1");
+        EXPECT_EQ(r.erro.Mensagem(), c.endereco ? "" : std::string(kDestinoInvalido)) << c.descricao;
+        EXPECT_EQ(no.pedidos().size() > antes, c.endereco) << c.descricao;
+        if (r.ok()) EXPECT_EQ(r.valor.destino, std::string(wallet::ApararEspacos(c.texto))) << c.descricao;
     }
 }
 
@@ -139,7 +153,7 @@ TEST_F(Envio, TextoDeConfirmacao) {
     EXPECT_EQ(TextoConfirmacao(r.valor),
               "Detalhes da Transação:\n\n"
               "• Origem: 03286448b3c2...\n"
-              "• Destino: 02bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\n"
+              "• Destino: 02aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n"
               "• Quantia: 0.50000000 ZVX\n"
               "• Taxa da Rede: 10000 zorvit\n"
               "• Nonce da Conta: #7\n\n"

@@ -12,6 +12,7 @@
 
 #include "cliente/desktop/fluxos/offline.h"
 #include "cliente/desktop/wallet/arquivos.h"
+#include "suporte/destinos.h"
 #include "suporte/suporte.h"
 
 namespace zorvan::fluxos {
@@ -55,7 +56,8 @@ TEST(Offline, ChecagensNaOrdemComSuasMensagens) {
         {{kProprio, "abc", "x", ""}, kErroDestinoProprioOffline},
         {{std::string(" ").append(kProprio).append(" "), "1", "", "0"}, kErroDestinoProprioOffline},
         {{maiusculas(kProprio), "1", "", "0"}, ""},  // compared byte for byte
-        {{std::string(66, 'z'), "1", "", "0"}, ""},  // only the length is checked
+        {{std::string(66, 'z'), "1", "", "0"}, kErroDestinoOffline},  // 66 characters, no address
+        {{"02" + std::string(64, 'b'), "abc", "x", ""}, kErroDestinoOffline},  // not on the curve: first
         {{kOutro, "0", "", ""}, kQuantia},
         {{kOutro, " 1", "", "0"}, kQuantia},  // the amount is not trimmed
         {{kOutro, "NaN", "", "0"}, kQuantia},
@@ -143,24 +145,32 @@ TEST(Offline, DocumentoAssinadoByteAByte) {
               "Você pode ler o QR Code com a câmera do smartphone ou copiar o payload para transmitir.");
 }
 
-TEST(Offline, DestinoComCaracteresEspeciaisDaJsonValidoComOMesmoDestino) {
-    const std::string destinos[] = {
-        std::string(30, 'a') + "\"\\/\b\f\n\r\t\x01\x1f" + std::string(26, 'b'),  // needs escaping
-        std::string(44, 'x') + "ççççççççççç",                                        // 2-byte UTF-8
-        "\xF0\x9F\x94\x90" + std::string(62, 'c'),                                   // 4-byte UTF-8
-    };
-    for (const auto& destino : destinos) {
-        ASSERT_EQ(destino.size(), 66u);
-        auto r = AssinarOffline(chave(), {destino, "2", "", "9"}, 5);
-        // Blanks around the text are trimmed, so the first case keeps its control bytes inside.
-        ASSERT_TRUE(r.ok()) << r.erro.Mensagem();
+// Only an address is signed for, in the letter case typed (the document and the payload carry it
+// as typed); 66 bytes that need JSON escaping or are not ASCII are no address.
+TEST(Offline, DestinoSoUmEnderecoComoDigitado) {
+    for (const auto& c : teste::CasosDeDestino()) {
+        auto r = AssinarOffline(chave(), {c.texto, "2", "", "9"}, 5);
+        EXPECT_EQ(r.erro.Mensagem(), c.endereco ? "" : kErroDestinoOffline) << c.descricao;
+        if (!r.ok()) continue;
+        const std::string destino(wallet::ApararEspacos(c.texto));
         const auto j = nlohmann::ordered_json::parse(r.valor.texto);
-        EXPECT_EQ(j.at("para").get<std::string>(), destino);
-        EXPECT_EQ(r.valor.payload, std::string(kProprio) + ":" + destino + ":200000000:10000:9");
+        EXPECT_EQ(j.at("para").get<std::string>(), destino) << c.descricao;
+        EXPECT_EQ(r.valor.payload, std::string(kProprio) + ":" + destino + ":200000000:10000:9") << c.descricao;
         std::vector<std::string> chaves;
         for (const auto& [k, v] : j.items()) chaves.push_back(k);
         EXPECT_EQ(chaves, (std::vector<std::string>{"assinatura", "de", "gerado_em", "nonce", "para", "taxa", "tx_hash",
                                                     "valor"}));
+    }
+    const std::string naoEnderecos[] = {
+        std::string(30, 'a') + "\"\\/\b\f\n\r\t\x01\x1f" + std::string(26, 'b'),
+        std::string(44, 'a') + "ççççççççççç",
+        "\xF0\x9F\x94\x90" + std::string(62, 'a'),
+    };
+    for (const auto& destino : naoEnderecos) {
+        ASSERT_EQ(destino.size(), 66u);
+        auto r = AssinarOffline(chave(), {destino, "2", "", "9"}, 5);
+        EXPECT_EQ(r.erro.Mensagem(), kErroDestinoOffline);
+        EXPECT_TRUE(r.valor.texto.empty());
     }
 }
 

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kDestino = "02" + std::string(64, 'b');
+const std::string kDestino = "02" + std::string(64, 'e');
 const QString kPlaceholderQr = QStringLiteral("O QR Code da transação assinada aparecerá aqui após a assinatura.");
 
 }  // namespace
@@ -102,6 +102,8 @@ private slots:
             wallet::MnemonicParaChavePrivada(kMnemonicTeste).valor));
         QTest::newRow("destino") << QString::fromStdString(kDestino.substr(1)) << "1" << "0"
                                  << "Endereço de destino inválido! Deve conter exatamente 66 caracteres hexadecimais.";
+        QTest::newRow("destino fora da curva") << QString::fromStdString("02" + std::string(64, 'b')) << "x" << ""
+                                               << "Endereço de destino inválido! Deve conter exatamente 66 caracteres hexadecimais.";
         QTest::newRow("proprio") << proprio << "x" << "" << "O endereço de destino não pode ser o seu próprio endereço.";
         QTest::newRow("quantia") << QString::fromStdString(kDestino) << "NaN" << "" << "Digite uma quantia válida maior que zero.";
         QTest::newRow("nonce") << QString::fromStdString(kDestino) << "1" << ""

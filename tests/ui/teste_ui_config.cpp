@@ -147,8 +147,10 @@ private slots:
         VistaSolta v = MostrarVistaSolta(amb->janela(), ui::criarAbaConfig);
         QLineEdit* nome = AcharEntrada(v.vista, "Nome do Contato");
         QLineEdit* endereco = AcharEntrada(v.vista, "Endereço Hex (66 caracteres)");
-        for (const auto& [n, e] : std::vector<std::pair<QString, QString>>{{"", QString(66, 'a')},
-                                                                           {"Ana", QString(65, 'a')}}) {
+        const QString valido = QStringLiteral("03") + QString(64, 'E');  // an address in upper case
+        for (const auto& [n, e] : std::vector<std::pair<QString, QString>>{
+                 {"", valido}, {"Ana", QString(65, 'a')}, {"Ana", QString(66, 'z')},
+                 {"Ana", QStringLiteral("03") + QString(64, 'b')}}) {  // hexadecimal, not on the curve
             nome->setText(n);
             endereco->setText(e);
             AcharBotao(v.vista, "Salvar no Catálogo")->click();
@@ -158,13 +160,12 @@ private slots:
         }
         QVERIFY(wallet::ListarContatos().empty());
 
-        const QString naoHex = QString(66, 'z');  // only the length is checked
         nome->setText("  Ana ");
-        endereco->setText(" " + naoHex + " ");
+        endereco->setText(" " + valido + " ");
         AcharBotao(v.vista, "Salvar no Catálogo")->click();
         QCOMPARE(LerEFecharDialogo(), std::make_pair(QStringLiteral("Salvo"), QStringLiteral("Contato 'Ana' adicionado!")));
         QVERIFY(nome->text().isEmpty() && endereco->text().isEmpty());
-        QCOMPARE(wallet::ListarContatos(), (std::vector<wallet::Contato>{{"Ana", naoHex.toStdString()}}));
+        QCOMPARE(wallet::ListarContatos(), (std::vector<wallet::Contato>{{"Ana", valido.toStdString()}}));
     }
 
     // A catalogue that cannot be written (a folder stands at its name): the error, the form kept.
@@ -175,26 +176,31 @@ private slots:
         QLineEdit* nome = AcharEntrada(v.vista, "Nome do Contato");
         QLineEdit* endereco = AcharEntrada(v.vista, "Endereço Hex (66 caracteres)");
         nome->setText("Ana");
-        endereco->setText(QString(66, 'a'));
+        endereco->setText(QStringLiteral("02") + QString(64, 'a'));
         AcharBotao(v.vista, "Salvar no Catálogo")->click();
         QCOMPARE(LerEFecharDialogo(),
                  std::make_pair(QStringLiteral("Erro"), QString::fromStdString(catalogo + ": " + std::strerror(EISDIR))));
         QCOMPARE(nome->text(), QStringLiteral("Ana"));
-        QCOMPARE(endereco->text(), QString(66, 'a'));
+        QCOMPARE(endereco->text(), QStringLiteral("02") + QString(64, 'a'));
     }
 
-    // A node address pasted with white space around it (a no-break space from a web page): the
-    // test asks the address itself, and the node becomes that address.
-    void noColadoComEspacosEmVolta() {
+    // The node entry is used exactly as typed: an address with a blank before it fails its test
+    // visibly, and the node stays as it was.
+    void noComEspacosEmVoltaFalhaEFicaComoEstava() {
         VistaSolta v = MostrarVistaSolta(amb->janela(), ui::criarAbaConfig);
         NoDeTeste outro;
         network::SetNodeURL(no->url());
-        EntradaNo(v.vista)->setText(QStringLiteral("\u00a0") + QString::fromStdString(outro.url()) +
-                                    QStringLiteral("\u00a0\u3000"));
-        AcharBotao(v.vista, "Testar e Salvar RPC")->click();
-        QTRY_VERIFY(Latencia(v.vista)->text().startsWith(QStringLiteral("🟢 Conectado com sucesso! Latência: ")));
-        QCOMPARE(network::GetNodeURL(), outro.url());
-        QCOMPARE(outro.Contar("/info"), 1);
+        for (const QString& digitado : {QStringLiteral(" ") + QString::fromStdString(outro.url()),
+                                        QStringLiteral("\u00a0") + QString::fromStdString(outro.url())}) {
+            Latencia(v.vista)->setText(QString());
+            EntradaNo(v.vista)->setText(digitado);
+            AcharBotao(v.vista, "Testar e Salvar RPC")->click();
+            QTRY_VERIFY(!Latencia(v.vista)->text().isEmpty());
+            QVERIFY2(Latencia(v.vista)->text().startsWith(QStringLiteral("❌ Falha na conexão: ")),
+                     qPrintable(Latencia(v.vista)->text()));
+            QCOMPARE(network::GetNodeURL(), no->url());
+        }
+        QCOMPARE(outro.Contar("/info"), 0);
     }
 
     void bloquearVoltaAoLoginSemTarefaNemChave() {

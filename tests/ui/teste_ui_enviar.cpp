@@ -19,7 +19,7 @@ using namespace zorvan::teste;
 
 namespace {
 
-const std::string kOutro = "03" + std::string(64, 'b');
+const std::string kOutro = "03" + std::string(64, 'e');
 const QString kDestino = QStringLiteral("Chave pública de destino (Hex de 66 caracteres)");
 const QString kQuantia = QStringLiteral("0.00000000 ZVX");
 const QString kRevisar = QStringLiteral("Revisar e Transmitir Transação");
@@ -134,6 +134,17 @@ private slots:
         QCOMPARE(f.destino->text(), Q(ana));
         Escolher(f.contatos, 0);  // the prompt picks nobody
         QCOMPARE(f.destino->text(), Q(ana));
+
+        // A contact stored before addresses were checked ("03" and an X off the curve) stays
+        // listed and fills the entry; the review refuses it before asking the node anything.
+        Escolher(f.contatos, 2);
+        const int antes = no.Contar("/conta/");
+        QMessageBox* caixa = Revisar(f, f.destino->text(), QStringLiteral("1"));
+        QVERIFY(caixa);
+        QCOMPARE(caixa->text(), QStringLiteral("Endereço de destino inválido! Deve possuir 66 caracteres hexadecimais."));
+        QCOMPARE(FecharMensagens(), 1);
+        QCOMPARE(no.Contar("/conta/"), antes);
+        QCOMPARE(f.destino->text(), Q(anaMaria));
     }
 
     // Each check, in order, shows its own message; the form stays as typed and nothing is sent.
@@ -146,6 +157,9 @@ private slots:
         const QString outro = Q(kOutro);
         QTest::newRow("destino curto") << "02abc" << "abc" << 500
                                        << "Endereço de destino inválido! Deve possuir 66 caracteres hexadecimais." << 0;
+        QTest::newRow("destino fora da curva") << Q("03" + std::string(64, 'b')) << "abc" << 500
+                                               << "Endereço de destino inválido! Deve possuir 66 caracteres hexadecimais."
+                                               << 0;
         QTest::newRow("o próprio endereço") << "EU" << "1" << 200 << "O destinatário não pode ser o seu próprio endereço."
                                             << 0;
         QTest::newRow("quantia") << outro << "1.5 " << 200 << "Digite uma quantia válida maior que zero." << 0;

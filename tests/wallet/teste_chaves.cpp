@@ -15,6 +15,7 @@
 #include "core/base/hexa.h"
 #include "core/base/sha256.h"
 #include "suporte/suporte.h"
+#include "suporte/destinos.h"
 
 namespace zorvan::wallet::interno {
 extern const char kPalavrasPortugues[];
@@ -363,6 +364,12 @@ TEST(Endereco, FormaEValidade) {
         {"0x" + boa.substr(2), false},
     };
     for (const auto& c : casos) EXPECT_EQ(EnderecoValido(c.endereco), c.valido) << "[" << c.endereco << "]";
+
+    // The destinations the forms are given: the check itself trims nothing, the forms trim first.
+    for (const auto& c : teste::CasosDeDestino()) {
+        EXPECT_EQ(EnderecoValido(ApararEspacos(c.texto)), c.endereco) << c.descricao;
+        if (ApararEspacos(c.texto).size() != c.texto.size()) EXPECT_FALSE(EnderecoValido(c.texto)) << c.descricao;
+    }
 }
 
 TEST(Chaves, DigestNaoAbaixoDaOrdemDaAVolta) {

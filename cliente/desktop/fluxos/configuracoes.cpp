@@ -2,11 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "cliente/desktop/wallet/chaves.h"
-
 namespace zorvan::fluxos {
-
-std::string EnderecoDoNo(std::string_view digitado) { return std::string(wallet::ApararEspacos(digitado)); }
 
 std::string TextoTesteConexao(const Resultado<std::chrono::nanoseconds>& teste) {
     if (teste.erro) return "❌ Falha na conexão: " + teste.erro.Mensagem();

@@ -1,5 +1,6 @@
 #pragma once
-// The settings view below the widgets: the node entry and the connection test's label.
+// The settings view below the widgets: the connection test's label. The node entry's text goes
+// to the test and to SetNodeURL exactly as typed.
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -9,10 +10,6 @@
 namespace zorvan::fluxos {
 
 inline constexpr const char* kLatenciaInicial = "Latência: não testado";
-
-// The node entry's text as the connection test and the node switch take it: the white space
-// around it removed (ApararEspacos), so an address pasted with a trailing no-break space works.
-std::string EnderecoDoNo(std::string_view digitado);
 
 // The latency label for a connection test's result: the latency in whole milliseconds
 // (fractions dropped), or the failure with the error's text.

@@ -10,8 +10,7 @@ namespace zorvan::fluxos {
 inline constexpr std::string_view kContatoInvalido = "Digite um nome e uma chave pública de 66 caracteres hex";
 
 // Trims the white space around both texts (ApararEspacos); refuses an empty name or an address that is
-// not exactly 66 characters (UTF-8 code points; only the length is checked) with
-// kContatoInvalido; otherwise saves it with SalvarContato (a contact of the same name gets the
+// not an address (wallet::EnderecoValido; letter case kept as typed) with kContatoInvalido; otherwise saves it with SalvarContato (a contact of the same name gets the
 // new address) and returns the contact as saved. SalvarContato's error is returned unchanged.
 [[nodiscard]] Resultado<wallet::Contato> AdicionarContato(std::string_view nome, std::string_view endereco);
 

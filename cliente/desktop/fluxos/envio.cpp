@@ -14,7 +14,7 @@ Resultado<EnvioRevisado> RevisarEnvio(std::string_view origem, std::string_view 
     EnvioRevisado e;
     e.origem = std::string(origem);
     e.destino = std::string(wallet::ApararEspacos(destino));
-    if (e.destino.size() != 66) return {{}, Erro(std::string(kDestinoInvalido))};
+    if (!wallet::EnderecoValido(e.destino)) return {{}, Erro(std::string(kDestinoInvalido))};
     if (e.destino == e.origem) return {{}, Erro(std::string(kDestinoProprio))};
     const auto lida = bloco::LerQuantia(quantia);
     if (lida.erro) return {{}, lida.erro};

@@ -29,7 +29,7 @@ inline constexpr std::string_view kTituloSucessoEnvio = "Sucesso!";
 // the transaction need, read once (the form is not read again).
 struct EnvioRevisado {
     std::string origem;       // the wallet's address
-    std::string destino;      // trimmed, 66 bytes
+    std::string destino;      // trimmed, an address as typed (letter case kept)
     double quantia = 0;       // the amount as typed, in ZVX
     std::uint64_t valor = 0;  // the amount in zorvit
     std::uint64_t taxa = 0;   // the node's fee, or kTaxaPadrao
@@ -38,8 +38,8 @@ struct EnvioRevisado {
 
 // Reviews a payment from the wallet `origem` to the typed `destino` of the typed `quantia` (ZVX).
 // Stops at the first failure, in this order; nothing reaches the node before step 4:
-//   1. destination, white space trimmed (ApararEspacos), not 66 bytes -> kDestinoInvalido
-//      (only the length is checked);
+//   1. destination, white space trimmed (ApararEspacos), not an address (wallet::EnderecoValido:
+//      66 hex characters in either case, a compressed point of the curve) -> kDestinoInvalido;
 //   2. destination equal to `origem`, byte for byte                  -> kDestinoProprio;
 //   3. amount not accepted by bloco::LerQuantia (a finite decimal number above zero, nothing
 //      around it, "," read as ".", its zorvit within 64 bits)       -> kQuantiaInvalida;

@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "cliente/desktop/wallet/arquivos.h"
-#include "cliente/desktop/wallet/bip39.h"
 #include "cliente/desktop/wallet/storage.h"
 #include "core/base/codec.h"
 #include "core/base/sha256.h"
@@ -39,15 +38,6 @@ std::optional<std::uint64_t> lerSemSinal(std::string_view texto) {
     return n;
 }
 
-bool utf8Valido(std::string_view texto) {
-    for (std::size_t i = 0; i < texto.size();) {
-        std::int32_t codigo = 0;
-        i = wallet::ProximoCodigoUtf8(texto, i, codigo);
-        if (codigo < 0) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 Resultado<DocumentoOffline> AssinarOffline(const wallet::ChavePrivada& chave, const FormularioOffline& formulario,
@@ -55,7 +45,7 @@ Resultado<DocumentoOffline> AssinarOffline(const wallet::ChavePrivada& chave, co
     const std::string endereco = wallet::ObterEnderecoHexString(chave);
 
     const std::string destino(wallet::ApararEspacos(formulario.destino));
-    if (destino.size() != 66 || !utf8Valido(destino)) return {{}, Erro(kErroDestinoOffline)};
+    if (!wallet::EnderecoValido(destino)) return {{}, Erro(kErroDestinoOffline)};
     if (destino == endereco) return {{}, Erro(kErroDestinoProprioOffline)};
     const auto quantia = bloco::LerQuantia(formulario.quantia);
     if (quantia.erro) return {{}, quantia.erro};

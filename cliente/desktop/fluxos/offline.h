@@ -48,12 +48,11 @@ struct DocumentoOffline {
 };
 
 // Checks the form in order, stopping at the first failure: destination (white space around it
-// removed, ApararEspacos) of exactly 66 bytes; not the own address (exact bytes); the amount (the shared
+// removed, ApararEspacos) an address (wallet::EnderecoValido); not the own address (exact bytes); the amount (the shared
 // conversion); the fee (digits only after trimming, else the default; never fails); the nonce
 // (digits only after trimming, 0 allowed). Then signs the payload with the key, hashes it and
 // writes the document with `agora` as "gerado_em".
-// Errors: kErroDestinoOffline (also for a destination that is not UTF-8, which no JSON document
-// could carry unchanged), kErroDestinoProprioOffline, bloco::kErroQuantiaInvalida,
+// Errors: kErroDestinoOffline, kErroDestinoProprioOffline, bloco::kErroQuantiaInvalida,
 // kErroNonceOffline, or "falha ao assinar a transacao" for a key that cannot sign.
 [[nodiscard]] Resultado<DocumentoOffline> AssinarOffline(const wallet::ChavePrivada& chave,
                                                          const FormularioOffline& formulario, std::int64_t agora);

@@ -44,18 +44,19 @@ QWidget* criarAbaConfig(const Estado& estado) {
     // or rebuilt still switches the node, to the text the entry last held.
     auto textoNo = std::make_shared<std::string>(no->text().toStdString());
     QObject::connect(no, &QLineEdit::textChanged, no, [textoNo](const QString& t) { *textoNo = t.toStdString(); });
-    // The test runs in the background with the text of the moment of the press; the node
+    // The test runs in the background with the text of the moment of the press, exactly as typed
+    // (blanks around an address make it fail visibly, and the node stays as it was); the node
     // switches only on success, to the entry's text when the answer arrives, as long as the
     // dashboard lives. Only the label is left alone once its view is gone.
     QPointer<QLabel> pLatencia(latencia);
     auto testar = [fraco, no, textoNo, pLatencia] {
         auto e = fraco.lock();
         if (!e) return;
-        const std::string url = fluxos::EnderecoDoNo(no->text().toStdString());
+        const std::string url = no->text().toStdString();
         ExecutarParaDashboard(
             e, [url] { return network::TestarConexao(url); },
             [textoNo, pLatencia](EstadoDashboard&, Resultado<std::chrono::nanoseconds> r) {
-                if (r.ok()) network::SetNodeURL(fluxos::EnderecoDoNo(*textoNo));
+                if (r.ok()) network::SetNodeURL(*textoNo);
                 if (pLatencia) pLatencia->setText(Q(fluxos::TextoTesteConexao(r)));
             });
     };

@@ -1,7 +1,11 @@
 // Wallet files and the contact catalogue: formats, every refusal, listing, folders, and that
 // nothing the user had is ever lost (torn writes, overwrites, unreadable catalogues).
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <openssl/evp.h>
@@ -118,6 +122,9 @@ struct V2 {
         return j.dump(2);
     }
 };
+
+const std::string kEndA = "02" + std::string(64, 'a');
+const std::string kEndB = "03" + std::string(64, 'b');
 
 mode_t modo(const fs::path& p) {
     struct stat st {};
@@ -477,6 +484,129 @@ TEST_F(Storage, EscritaQueFalhaNoMeioDeixaOArquivoAnterior) {
     }
 }
 
+// A save that failed after keeping its copy, then saves that succeed: a copy is made only when
+// the newest one does not already hold the bytes being replaced, and no copy is ever removed.
+TEST_F(Storage, CopiaIgualAMaisRecenteNaoSeRepete) {
+    V2 antiga;
+    const std::string bytesAntigos = antiga.documento();
+    fs::create_directories(pastaCarteiras());
+    const fs::path alvo = pastaCarteiras() / "carteira_x.dat";
+    EscreverArquivo(alvo, bytesAntigos);
+    auto copias = [&] {
+        std::vector<std::string> c;
+        for (const auto& n : nomesEm(pastaCarteiras()))
+            if (n.rfind("carteira_x.dat.bak-", 0) == 0) c.push_back(LerArquivo(pastaCarteiras() / n));
+        return c;
+    };
+
+    arquivos::DefinirFuncaoEscrita(escritaQueFalha(1));  // the copy is written, the new file is not
+    ASSERT_TRUE(SalvarCarteira("carteira_x.dat", kMnemonic, "nova senha"));
+    arquivos::DefinirFuncaoEscrita({});
+    ASSERT_EQ(copias(), std::vector<std::string>{bytesAntigos});
+
+    ASSERT_FALSE(SalvarCarteira("carteira_x.dat", kMnemonic, "nova senha"));
+    EXPECT_EQ(copias(), std::vector<std::string>{bytesAntigos});  // the same bytes: no second copy
+    const std::string primeiraNova = LerArquivo(alvo);
+
+    ASSERT_FALSE(SalvarCarteira("carteira_x.dat", kMnemonic, "outra senha"));
+    auto duas = copias();
+    std::sort(duas.begin(), duas.end());
+    std::vector<std::string> esperadas{bytesAntigos, primeiraNova};
+    std::sort(esperadas.begin(), esperadas.end());
+    EXPECT_EQ(duas, esperadas);
+    EXPECT_EQ(carregar("carteira_x.dat", "outra senha"), kMnemonic);
+
+    // Only the newest copy counts: the file back to the old bytes (restored by hand) is copied
+    // again, since the newest copy holds the first new bytes.
+    EscreverArquivo(alvo, bytesAntigos);
+    ASSERT_FALSE(SalvarCarteira("carteira_x.dat", kMnemonic, "senha 3"));
+    EXPECT_EQ(copias().size(), 3u);
+}
+
+// Interrupted saves leave hidden temporary files; the next save of the same file, holding the
+// folder's lock, removes those nobody holds, and only those of its own file.
+TEST_F(Storage, SalvarRemoveTemporariosAbandonadosDoProprioArquivo) {
+    fs::create_directories(pastaCarteiras());
+    const fs::path p = pastaCarteiras();
+    const std::string abandonadoContatos = ".contatos.json.tmp-0123456789abcdef";
+    const std::string abandonadoCarteira = ".carteira_x.dat.tmp-00112233445566ff";
+    const std::string vivo = ".contatos.json.tmp-fedcba9876543210";  // a writer that is still at it
+    const std::vector<std::string> semelhantes = {
+        ".contatos.json.tmp-0123456789abcde",    // 15 hex
+        ".contatos.json.tmp-0123456789abcdef0",  // 17 hex
+        ".contatos.json.tmp-0123456789ABCDEF",   // not the writer's lower case
+        "contatos.json.tmp-0123456789abcdef",    // not hidden
+        ".contatos.json.bak.tmp-0123456789abcdef",
+        ".carteira_x.dat.bak-1.tmp-0123456789abcdef",
+    };
+    for (const auto& n : semelhantes) EscreverArquivo(p / n, "x");
+    EscreverArquivo(p / abandonadoContatos, "[");
+    EscreverArquivo(p / abandonadoCarteira, "{");
+    EscreverArquivo(p / vivo, "[");
+    fs::create_directories(p / ".contatos.json.tmp-aaaaaaaaaaaaaaaa");  // a folder is not a file we wrote
+    const int fdVivo = ::open((p / vivo).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fdVivo, 0);
+    ASSERT_EQ(::flock(fdVivo, LOCK_EX), 0);
+
+    ASSERT_FALSE(SalvarContato("Ana", kEndA));
+    EXPECT_FALSE(fs::exists(p / abandonadoContatos));
+    EXPECT_TRUE(fs::exists(p / abandonadoCarteira));  // another file's: left for its own save
+    EXPECT_TRUE(fs::exists(p / vivo));
+    EXPECT_TRUE(fs::is_directory(p / ".contatos.json.tmp-aaaaaaaaaaaaaaaa"));
+    for (const auto& n : semelhantes) EXPECT_TRUE(fs::exists(p / n)) << n;
+
+    ASSERT_FALSE(SalvarCarteira("carteira_x.dat", kMnemonic, "senha"));
+    EXPECT_FALSE(fs::exists(p / abandonadoCarteira));
+    EXPECT_TRUE(fs::exists(p / vivo));
+
+    ::close(fdVivo);  // its writer is gone: now it is stale
+    ASSERT_FALSE(SalvarContato("Bia", kEndA));
+    EXPECT_FALSE(fs::exists(p / vivo));
+    for (const auto& n : semelhantes) EXPECT_TRUE(fs::exists(p / n)) << n;
+    EXPECT_EQ(ListarContatos(), (std::vector<Contato>{{"Ana", kEndA}, {"Bia", kEndA}}));
+}
+
+// The real writer, in a child process stopped half-way through writing the catalogue: while it
+// lives its temporary file is kept (even by a save that does not share its lock); once it is
+// killed, the next save removes it.
+TEST_F(Storage, TemporarioDeUmEscritorVivoFicaEDeUmMortoSai) {
+    fs::create_directories(pastaCarteiras());
+    int canal[2];
+    ASSERT_EQ(::pipe(canal), 0);
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        ::close(canal[0]);
+        arquivos::DefinirFuncaoEscrita([&](int, const void*, std::size_t) -> ssize_t {
+            [[maybe_unused]] auto n = ::write(canal[1], "1", 1);
+            for (;;) ::pause();
+        });
+        // Straight to the writer, without the folder's lock: only the file's own lock marks it.
+        [[maybe_unused]] Erro e = arquivos::EscreverArquivoAtomico(interno::caminhoContatos(), "[]", 0600);
+        ::_exit(0);
+    }
+    ::close(canal[1]);
+    char c = 0;
+    ASSERT_EQ(::read(canal[0], &c, 1), 1);  // the child is inside its write
+    ::close(canal[0]);
+    auto temporarios = [&] {
+        int n = 0;
+        for (const auto& nome : nomesEm(pastaCarteiras())) n += nome.rfind(".contatos.json.tmp-", 0) == 0;
+        return n;
+    };
+    ASSERT_EQ(temporarios(), 1);
+
+    ASSERT_FALSE(SalvarContato("Ana", kEndA));
+    EXPECT_EQ(temporarios(), 1);
+
+    ::kill(filho, SIGKILL);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    ASSERT_FALSE(SalvarContato("Bia", kEndA));
+    EXPECT_EQ(temporarios(), 0);
+    EXPECT_EQ(ListarContatos(), (std::vector<Contato>{{"Ana", kEndA}, {"Bia", kEndA}}));
+}
+
 TEST_F(Storage, FonteAleatoriaQueFalha) {
     auto chamadas = std::make_shared<int>(0);
     auto falharNa = [&](int qual) {
@@ -591,8 +721,6 @@ TEST_F(Storage, LeituraComLimite) {
 
 // ---- contacts -------------------------------------------------------------------------------
 
-const std::string kEndA = "02" + std::string(64, 'a');
-const std::string kEndB = "03" + std::string(64, 'b');
 
 TEST_F(Storage, ContatosPrimeiroSalvarSubstituirEOrdem) {
     EXPECT_TRUE(ListarContatos().empty());
@@ -642,6 +770,58 @@ TEST_F(Storage, CatalogoIlegivelEhSeparadoIntactoAntesDeSalvar) {
     EscreverArquivo(arquivo, "{quebrado 2");
     ASSERT_FALSE(SalvarContato("Caio", kEndB));
     EXPECT_EQ(nomesEm(pastaCarteiras()).size(), 3u);
+}
+
+// What a save writes, the listing reads: a catalogue just under the reading bound takes no
+// contact that would carry it past, stays byte for byte as it was and lists whole.
+TEST_F(Storage, CatalogoNoLimiteRecusaOQueNaoSeLeria) {
+    fs::create_directories(pastaCarteiras());
+    const fs::path arquivo = pastaCarteiras() / "contatos.json";
+    nlohmann::ordered_json lista = nlohmann::ordered_json::array();
+    std::vector<Contato> esperados;
+    for (int i = 0; i < 8000; ++i) {
+        esperados.push_back({"Contato " + std::to_string(i), kEndA});
+        lista.push_back({{"nome", esperados.back().Nome}, {"endereco", kEndA}});
+    }
+    // The last name takes up the rest, leaving 40 bytes below the bound.
+    const std::size_t falta = arquivos::kTamanhoMaximoLeitura - 40 - lista.dump(2).size();
+    esperados.back().Nome += std::string(falta, 'x');
+    lista.back()["nome"] = esperados.back().Nome;
+    const std::string documento = lista.dump(2);
+    ASSERT_EQ(documento.size(), arquivos::kTamanhoMaximoLeitura - 40);
+    EscreverArquivo(arquivo, documento);
+    ASSERT_EQ(ListarContatos().size(), 8000u);
+
+    Erro erro = SalvarContato("Novo", kEndB);
+    ASSERT_TRUE(erro);
+    EXPECT_THAT(erro.Mensagem(), StartsWith("catalogo de contatos cheio: "));
+    for (unsigned char ch : erro.Mensagem()) EXPECT_TRUE(ch < 0x80 && !std::isupper(ch)) << erro.Mensagem();
+    EXPECT_EQ(LerArquivo(arquivo), documento);
+    EXPECT_EQ(ListarContatos(), esperados);
+    EXPECT_EQ(nomesEm(pastaCarteiras()), std::vector<std::string>{"contatos.json"});
+
+    // A new address of the same length for a contact keeps the size: still written.
+    ASSERT_FALSE(SalvarContato("Contato 0", kEndB));
+    esperados.front().Endereco = kEndB;
+    EXPECT_EQ(ListarContatos(), esperados);
+}
+
+// A catalogue past the bound (written by another program, or by hand) lists as empty, but a save
+// never sets it aside for a list of one: it fails and leaves it where it is.
+TEST_F(Storage, CatalogoGrandeDemaisNaoEhSeparado) {
+    fs::create_directories(pastaCarteiras());
+    const fs::path arquivo = pastaCarteiras() / "contatos.json";
+    const std::string grande = "[{\"nome\": \"" + std::string(arquivos::kTamanhoMaximoLeitura, 'a') +
+                               "\", \"endereco\": \"" + kEndA + "\"}]";
+    EscreverArquivo(arquivo, grande);
+    EXPECT_TRUE(ListarContatos().empty());
+    for (int i = 0; i < 2; ++i) {
+        Erro erro = SalvarContato("Ana", kEndA);
+        ASSERT_TRUE(erro);
+        EXPECT_THAT(erro.Mensagem(), StartsWith("catalogo de contatos grande demais para ler, nada foi alterado: "));
+        EXPECT_EQ(LerArquivo(arquivo), grande);
+        EXPECT_EQ(nomesEm(pastaCarteiras()), std::vector<std::string>{"contatos.json"});
+    }
 }
 
 // A folder where the catalogue should be is not an unreadable catalogue: it is left where it is,

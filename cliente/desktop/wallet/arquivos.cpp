@@ -1,5 +1,6 @@
 #include "cliente/desktop/wallet/arquivos.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "core/base/hexa.h"
 
@@ -66,16 +68,34 @@ void sincronizarPasta(const std::string& pasta) {
 }
 
 // Opens a new file exclusively with exactly `modo` (umask only ever removes bits, and fchmod
-// runs before any byte is written), writes it whole and flushes it. On failure the file is
-// removed and its errno returned (0 on success).
-int criarEscrever(const std::string& caminho, std::string_view conteudo, mode_t modo) {
+// runs before any byte is written), writes it whole and flushes it. On success the descriptor
+// goes to `aberto` when given (the caller closes it), else it is closed. On failure the file is
+// removed and its errno returned (0 on success). With `travar`, the new file carries an
+// exclusive flock from its first moment to its close: the mark of a writer still alive.
+int criarEscrever(const std::string& caminho, std::string_view conteudo, mode_t modo, int* aberto = nullptr,
+                  bool travar = false) {
     int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, modo);
     if (fd < 0) return errno;
+    // A file system without flock still writes; its leftovers are then never taken for stale.
+    if (travar) ::flock(fd, LOCK_EX | LOCK_NB);
     int erro = 0;
     if (::fchmod(fd, modo) != 0 || !escreverTudo(fd, conteudo) || ::fsync(fd) != 0) erro = errno;
+    if (erro == 0 && aberto != nullptr) {
+        *aberto = fd;
+        return 0;
+    }
     if (::close(fd) != 0 && erro == 0) erro = errno;
     if (erro != 0) ::unlink(caminho.c_str());
     return erro;
+}
+
+// The hidden temporary name EscreverArquivoAtomico gives a file of `nome`, without its suffix.
+std::string prefixoTemporario(const std::string& nome) { return "." + nome + ".tmp-"; }
+constexpr std::size_t kTamanhoSufixoTemporario = 16;  // 8 random bytes in hexadecimal
+
+bool ehSufixoTemporario(std::string_view s) {
+    return s.size() == kTamanhoSufixoTemporario &&
+           s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 }  // namespace
@@ -132,21 +152,55 @@ Erro EscreverArquivoAtomico(const std::string& caminho, std::string_view conteud
     // A hidden name in the same folder: the rename stays within one file system, and no
     // listing of "carteira_*.dat" can ever pick the temporary file up.
     std::string temporario;
+    int fd = -1;
     for (int tentativa = 0;; ++tentativa) {
-        unsigned char aleatorio[8];
+        unsigned char aleatorio[kTamanhoSufixoTemporario / 2];
         if (RAND_bytes(aleatorio, sizeof aleatorio) != 1) return Erro(caminho + ": fonte aleatoria indisponivel");
-        temporario = (pasta == "/" ? "" : pasta) + "/." + nomeDe(caminho) + ".tmp-" + hexa::Codificar(aleatorio, 8);
-        int erro = criarEscrever(temporario, conteudo, modo);
+        temporario = (pasta == "/" ? "" : pasta) + "/" + prefixoTemporario(nomeDe(caminho)) +
+                     hexa::Codificar(aleatorio, sizeof aleatorio);
+        int erro = criarEscrever(temporario, conteudo, modo, &fd, true);
         if (erro == 0) break;
         if (erro != EEXIST || tentativa >= 8) return erroSistema(caminho, erro);
     }
-    if (::rename(temporario.c_str(), caminho.c_str()) != 0) {
-        int e = errno;
-        ::unlink(temporario.c_str());
-        return erroSistema(caminho, e);
-    }
+    // The temporary file stays open, and so locked, until it has its final name.
+    const int falhaRenomear = ::rename(temporario.c_str(), caminho.c_str()) != 0 ? errno : 0;
+    if (falhaRenomear != 0) ::unlink(temporario.c_str());
+    ::close(fd);
+    if (falhaRenomear != 0) return erroSistema(caminho, falhaRenomear);
     sincronizarPasta(pasta);
     return {};
+}
+
+int RemoverTemporariosAbandonados(const std::string& caminho) {
+    const std::string pasta = pastaDe(caminho);
+    const std::string prefixo = prefixoTemporario(nomeDe(caminho));
+    DIR* d = ::opendir(pasta.c_str());
+    if (d == nullptr) return 0;
+    std::vector<std::string> candidatos;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view nome = e->d_name;
+        if (nome.size() > prefixo.size() && nome.substr(0, prefixo.size()) == prefixo &&
+            ehSufixoTemporario(nome.substr(prefixo.size())))
+            candidatos.emplace_back(nome);
+    }
+    ::closedir(d);
+    int removidos = 0;
+    for (const std::string& nome : candidatos) {
+        const std::string completo = (pasta == "/" ? "" : pasta) + "/" + nome;
+        int fd = ::open(completo.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat aberto {}, agora {};
+        // A writer alive holds its file's lock; a file whose lock cannot be asked about is kept.
+        const bool abandonado = ::fstat(fd, &aberto) == 0 && S_ISREG(aberto.st_mode) &&
+                                ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        // Still the same file under that name: only then is the name ours to remove.
+        if (abandonado && ::lstat(completo.c_str(), &agora) == 0 && agora.st_dev == aberto.st_dev &&
+            agora.st_ino == aberto.st_ino && ::unlink(completo.c_str()) == 0)
+            ++removidos;
+        ::close(fd);
+    }
+    if (removidos > 0) sincronizarPasta(pasta);
+    return removidos;
 }
 
 Erro CriarArquivoExclusivo(const std::string& caminho, std::string_view conteudo, mode_t modo) {

@@ -13,7 +13,8 @@
 
 namespace zorvan::wallet::arquivos {
 
-// Files read whole here are small (wallet files, the catalogue); anything larger is refused.
+// Files read whole here are small (wallet files, the catalogue); anything larger is refused,
+// and writers of those files refuse to write past it.
 inline constexpr std::size_t kTamanhoMaximoLeitura = 1024 * 1024;
 
 // Reads the whole regular file at `caminho`. Refuses files larger than `limite` bytes and
@@ -25,8 +26,17 @@ inline constexpr std::size_t kTamanhoMaximoLeitura = 1024 * 1024;
 // Replaces (or creates) `caminho` with `conteudo`, atomically: a temporary file in the same
 // folder, created with `modo` from its first byte (umask notwithstanding), is written whole,
 // flushed to disk and renamed over the target; then the folder is flushed. On any failure the
-// previous file is left untouched and the temporary file is removed.
+// previous file is left untouched and the temporary file is removed. The temporary file,
+// ".<name>.tmp-<16 hex>", holds an exclusive flock from its creation until it is renamed, so a
+// process killed half-way leaves a file nobody holds.
 [[nodiscard]] Erro EscreverArquivoAtomico(const std::string& caminho, std::string_view conteudo, mode_t modo);
+
+// Removes the temporary files EscreverArquivoAtomico left beside `caminho` when it was killed:
+// only names ".<name of caminho>.tmp-<16 hex>" of that one target, only regular files, and only
+// those whose flock nobody holds (a writer still alive keeps its own). Call it holding the lock
+// that the target's writers take, so no writer is between creating its file and locking it.
+// Returns how many were removed; what cannot be removed is left, silently.
+int RemoverTemporariosAbandonados(const std::string& caminho);
 
 // Creates `caminho` with `conteudo` and `modo`, flushed to disk; fails, touching nothing,
 // when anything already exists there (EEXIST). A failed write removes the partial file.

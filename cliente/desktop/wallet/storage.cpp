@@ -340,6 +340,45 @@ std::vector<std::string> ListarCarteiras() {
 
 // ---- saving and opening wallets -------------------------------------------------------------
 
+namespace {
+
+// The newest "<path>.bak-<seconds>[-<k>]" (the latest seconds, then the highest k, as
+// comNomeLivre numbers them) holds exactly `conteudo`. False when there is none or it cannot
+// be read: then a new copy is made.
+bool copiaMaisRecenteIgual(const std::string& caminho, const std::string& conteudo) {
+    const auto barra = caminho.find_last_of('/');
+    const std::string pasta = barra == std::string::npos ? "." : (barra == 0 ? "/" : caminho.substr(0, barra));
+    const std::string prefixo = (barra == std::string::npos ? caminho : caminho.substr(barra + 1)) + ".bak-";
+    auto numero = [](std::string_view t, unsigned long long& n) {
+        if (t.empty() || t.size() > 19 || t.find_first_not_of("0123456789") != std::string_view::npos) return false;
+        n = std::stoull(std::string(t));
+        return true;
+    };
+    std::pair<unsigned long long, unsigned long long> melhor{0, 0};
+    std::string nomeMelhor;
+    DIR* d = ::opendir(pasta.c_str());
+    if (d == nullptr) return false;
+    while (const dirent* e = ::readdir(d)) {
+        std::string_view nome = e->d_name;
+        if (nome.size() <= prefixo.size() || nome.substr(0, prefixo.size()) != prefixo) continue;
+        std::string_view resto = nome.substr(prefixo.size());
+        const auto traco = resto.find('-');
+        unsigned long long segundos = 0, k = 1;
+        if (!numero(resto.substr(0, traco), segundos)) continue;
+        if (traco != std::string_view::npos && !numero(resto.substr(traco + 1), k)) continue;
+        if (nomeMelhor.empty() || std::make_pair(segundos, k) > melhor) {
+            melhor = {segundos, k};
+            nomeMelhor = std::string(nome);
+        }
+    }
+    ::closedir(d);
+    if (nomeMelhor.empty()) return false;
+    auto copia = arquivos::LerArquivo(juntar(pasta, nomeMelhor));
+    return !copia.erro && copia.valor == conteudo;
+}
+
+}  // namespace
+
 Erro SalvarCarteira(std::string_view referencia, std::string_view mnemonic, std::string_view senha) {
     const std::string caminho = interno::resolverCaminhoArquivo(referencia);
 
@@ -377,13 +416,15 @@ Erro SalvarCarteira(std::string_view referencia, std::string_view mnemonic, std:
     // interleave with ours, or a file would be replaced without its copy.
     auto trava = travarPasta();
     if (trava.erro) return trava.erro;
+    arquivos::RemoverTemporariosAbandonados(caminho);
     // Two addresses can share the six characters of a file name: whatever is there now is
-    // kept beside it, byte for byte, under a name the listing never shows.
+    // kept beside it, byte for byte, under a name the listing never shows; unless the newest
+    // copy already holds exactly those bytes (a save that failed after making it).
     struct stat st {};
     if (::lstat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         auto antigo = arquivos::LerArquivo(caminho);
         Erro erro = antigo.erro;
-        if (!erro)
+        if (!erro && !copiaMaisRecenteIgual(caminho, antigo.valor))
             erro = comNomeLivre(caminho + ".bak", [&](const std::string& nome) {
                 return arquivos::CriarArquivoExclusivo(nome, antigo.valor, kModoArquivo);
             });
@@ -445,8 +486,10 @@ Resultado<TextoSecreto> CarregarCarteira(std::string_view referencia, std::strin
 namespace {
 
 // Pasta: a folder stands at the catalogue's name. It is no catalogue to set aside (it may hold
-// anything), so a save must fail there rather than move it.
-enum class Catalogo { Ausente, Lido, Ilegivel, Pasta };
+// anything), so a save must fail there rather than move it. Grande: a file past the reading
+// bound, the user's contacts all the same (written by another program, or by hand): a save
+// leaves it where it is.
+enum class Catalogo { Ausente, Lido, Ilegivel, Pasta, Grande };
 
 struct LeituraCatalogo {
     std::vector<Contato> contatos;
@@ -460,6 +503,8 @@ LeituraCatalogo lerCatalogo(const std::string& caminho) {
     if (lido.erro) {
         struct stat st {};
         if (::stat(caminho.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {{}, Catalogo::Pasta, lido.erro};
+        if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > arquivos::kTamanhoMaximoLeitura)
+            return {{}, Catalogo::Grande, lido.erro};
         return {{}, existe(caminho) ? Catalogo::Ilegivel : Catalogo::Ausente, lido.erro};
     }
     auto lista = codec::Decodificar<std::vector<Contato>>(lido.valor);
@@ -476,8 +521,11 @@ Erro SalvarContato(std::string_view nome, std::string_view endereco) {
     // Without it, two programs saving at once both read the old list and one contact is lost.
     auto trava = travarPasta();
     if (trava.erro) return trava.erro;
+    arquivos::RemoverTemporariosAbandonados(caminho);
     auto leitura = lerCatalogo(caminho);
     if (leitura.situacao == Catalogo::Pasta) return leitura.erro;
+    if (leitura.situacao == Catalogo::Grande)
+        return Erro::Envolvendo("catalogo de contatos grande demais para ler, nada foi alterado: ", leitura.erro);
     // A catalogue we cannot read is the user's data all the same: it is set aside untouched
     // before the new list takes its place.
     if (leitura.situacao == Catalogo::Ilegivel) {
@@ -490,7 +538,13 @@ Erro SalvarContato(std::string_view nome, std::string_view endereco) {
     auto it = std::find_if(lista.begin(), lista.end(), [&](const Contato& c) { return c.Nome == nome; });
     if (it != lista.end()) it->Endereco = std::string(endereco);
     else lista.push_back(Contato{std::string(nome), std::string(endereco)});
-    return arquivos::EscreverArquivoAtomico(caminho, codec::Indentado(lista), kModoArquivo);
+    std::string documento = codec::Indentado(lista);
+    // What is written must be read again: past the bound, the next listing would be empty.
+    if (documento.size() > arquivos::kTamanhoMaximoLeitura)
+        return Erro("catalogo de contatos cheio: com este contato teria " + std::to_string(documento.size()) +
+                    " bytes, o maximo e " + std::to_string(arquivos::kTamanhoMaximoLeitura) +
+                    "; nada foi alterado");
+    return arquivos::EscreverArquivoAtomico(caminho, documento, kModoArquivo);
 }
 
 }  // namespace zorvan::wallet

@@ -32,8 +32,10 @@ std::vector<std::string> ListarCarteiras();
 // Seals the mnemonic under the password (scrypt N 32768 r 8 p 1, fresh salt and nonce,
 // AES-256-GCM) into a version 2 wallet file at the resolved reference, mode 0600, written
 // atomically. A regular file already there is first copied, byte for byte and mode 0600, to
-// "<path>.bak-<seconds>" (a free name; never listed as a wallet); if that copy fails nothing is
-// replaced. The copy and the replacement hold the wallet folder's lock. Checks neither the
+// "<path>.bak-<seconds>" (a free name; never listed as a wallet), unless the newest such copy
+// already holds exactly those bytes; if that copy fails nothing is replaced. No copy is ever
+// deleted. The copy and the replacement hold the wallet folder's lock, under which the
+// temporary files that killed saves of this path left are removed. Checks neither the
 // mnemonic nor the password.
 // Errors: "falha ao gerar salt seguro: %v", "falha na derivacao scrypt: %v",
 // "falha ao guardar copia da carteira existente: %v", "falha ao criar a pasta de carteiras: %v",
@@ -62,11 +64,17 @@ std::vector<Contato> ListarContatos();
 // Adds the contact, or replaces the address of the first contact with the same name (exact
 // bytes), and rewrites the whole catalogue atomically, mode 0600. A catalogue that exists but
 // cannot be read or parsed is first renamed, unchanged, to "contatos.json.ilegivel-<seconds>";
-// if that fails nothing is written. A folder standing at the catalogue's name is left alone and
+// if that fails nothing is written. A catalogue past the reading bound
+// (arquivos::kTamanhoMaximoLeitura) is not set aside: the save fails and leaves it as it is; a
+// save that would take the catalogue past that bound fails and changes nothing, so what is
+// written can always be listed. A folder standing at the catalogue's name is left alone and
 // the save fails with "<path>: Is a directory". The whole read-change-write holds the wallet
-// folder's lock. Checks neither argument.
+// folder's lock, under which the temporary files that killed saves left are removed. Checks
+// neither argument.
 // Errors: "falha ao criar a pasta de carteiras: %v", "falha ao travar a pasta de carteiras: %v",
-// "falha ao separar o catalogo ilegivel: %v", "<path>: Is a directory", or the write's own.
+// "falha ao separar o catalogo ilegivel: %v", "catalogo de contatos grande demais para ler,
+// nada foi alterado: %v", "catalogo de contatos cheio: ...; nada foi alterado",
+// "<path>: Is a directory", or the write's own.
 [[nodiscard]] Erro SalvarContato(std::string_view nome, std::string_view endereco);
 
 // A version 2 wallet file: the scrypt parameters and salt, and the AES-256-GCM nonce and

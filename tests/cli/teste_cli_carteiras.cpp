@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -156,6 +157,31 @@ TEST_F(CliCarteiras, ContatoQueNaoSeGravaSaiComErro) {
     EXPECT_EQ(s.codigo, 1);
     EXPECT_EQ(s.out, "");
     EXPECT_EQ(s.err, catalogo + ": " + std::strerror(EISDIR) + "\n");
+}
+
+// A catalogue that cannot take one more contact: a failure with the reason, and every contact
+// still listed.
+TEST_F(CliCarteiras, CatalogoCheioSaiComErroEListaTudo) {
+    std::filesystem::create_directories(pasta());
+    const std::string a = "02" + std::string(64, 'a');
+    std::string documento = "[";
+    int n = 0;
+    for (;;) {  // as many contacts as fit under the 1 MiB the listing reads
+        const std::string contato = std::string(n ? "," : "") + "\n  {\n    \"nome\": \"C" + std::to_string(n) +
+                                    "\",\n    \"endereco\": \"" + a + "\"\n  }";
+        if (documento.size() + contato.size() + 2 > 1024 * 1024) break;
+        documento += contato;
+        ++n;
+    }
+    documento += "\n]";
+    teste::EscreverArquivo(pasta() + "/contatos.json", documento);
+    auto s = Cli({"contato-salvar", "Novo " + std::string(200, 'x'), a});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.out, "");
+    EXPECT_THAT(s.err, ::testing::StartsWith("catalogo de contatos cheio: "));
+    EXPECT_EQ(teste::LerArquivo(pasta() + "/contatos.json"), documento);
+    const std::string lista = Cli({"contatos"}).out;
+    EXPECT_EQ(std::count(lista.begin(), lista.end(), '\n'), n);
 }
 
 // Runs every command at once, each in its own process, and returns their outcomes in order.

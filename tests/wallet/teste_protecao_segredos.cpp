@@ -11,6 +11,7 @@
 #include "cliente/desktop/wallet/chaves.h"
 #include "cliente/desktop/wallet/storage.h"
 #include "core/base/segredo.h"
+#include "suporte/carteira_teste.h"
 #include "suporte/memoria.h"
 #include "suporte/suporte.h"
 
@@ -214,8 +215,7 @@ TEST(ProtecaoSegredos, DesbloqueioDeixaChaveEMnemonicSoEmPaginasProtegidas) {
 // Without permission to lock memory (RLIMIT_MEMLOCK 0, no privilege) the secrets still work, in
 // pages that are still left out of core dumps, and the program says so once on stderr.
 TEST(ProtecaoSegredos, SemPermissaoDeTravarFuncionaEAvisaUmaVez) {
-    const std::string mnemonic =
-        "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
+    const std::string mnemonic = teste::kMnemonicTeste;
     auto esperada = MnemonicParaChavePrivada(mnemonic);
     ASSERT_TRUE(esperada.ok());
     const std::string endereco = ObterEnderecoHexString(esperada.valor);

@@ -146,6 +146,7 @@ protected:
     fs::path pastaCarteiras() const { return tmp.caminho() / "config" / "kuvra_wallet"; }
     void TearDown() override {
         arquivos::DefinirFuncaoEscrita({});
+        arquivos::DefinirFuncaoSincronizacao({});
         interno::DefinirFonteAleatoria({});
     }
 };
@@ -553,6 +554,38 @@ TEST_F(Storage, ErroDeEscritaVoltaComoEstaNaSalvarCarteira) {
     const std::string ref = (tmp.caminho() / "um_arquivo" / "carteira_w.dat").string();
     Erro erro = SalvarCarteira(ref, kMnemonicTeste, "senha123");
     EXPECT_EQ(erro.Mensagem(), ref + ": " + std::string(std::strerror(ENOTDIR)));
+}
+
+// A flush to disk that fails is a failed save: the file is renamed into place only once its bytes
+// are on the disk, so a crash right after can never leave the wallet empty or torn.
+TEST_F(Storage, SincronizacaoQueFalhaDeixaOArquivoAnterior) {
+    V2 antiga;
+    const std::string bytesAntigos = antiga.documento();
+    EscreverArquivo("carteira_x.dat", bytesAntigos);
+
+    // 1: the flush of the copy of the old file fails; 2: the flush of the new file itself.
+    for (int falha : {1, 2}) {
+        SCOPED_TRACE(falha);
+        auto chamadas = std::make_shared<int>(0);
+        arquivos::DefinirFuncaoSincronizacao([=](int fd) {
+            if (++*chamadas < falha) return ::fsync(fd);
+            errno = EIO;
+            return -1;
+        });
+        Erro erro = SalvarCarteira("carteira_x.dat", kMnemonicTeste, "nova senha");
+        arquivos::DefinirFuncaoSincronizacao({});
+        EXPECT_EQ(*chamadas, falha);
+        ASSERT_TRUE(erro);
+        EXPECT_THAT(erro.Mensagem(), HasSubstr(std::strerror(EIO)));
+        EXPECT_EQ(LerArquivo("carteira_x.dat"), bytesAntigos);
+        EXPECT_EQ(carregar("carteira_x.dat", antiga.senha), kMnemonicTeste);
+        for (const auto& n : nomesEm(tmp.caminho())) {
+            EXPECT_EQ(n.find(".tmp"), std::string::npos) << "temporary left behind: " << n;
+            if (falha == 1) {
+                EXPECT_EQ(n.find(".bak"), std::string::npos) << "unflushed copy left behind: " << n;
+            }
+        }
+    }
 }
 
 // ---- the atomic writer and the reader themselves ---------------------------------------------

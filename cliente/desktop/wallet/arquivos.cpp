@@ -21,6 +21,13 @@ FuncaoEscrita& funcaoEscrita() {
     return f;
 }
 
+FuncaoSincronizacao& funcaoSincronizacao() {
+    static FuncaoSincronizacao f;
+    return f;
+}
+
+int sincronizar(int fd) { return funcaoSincronizacao() ? funcaoSincronizacao()(fd) : ::fsync(fd); }
+
 Erro erroSistema(const std::string& caminho, int codigo) {
     return Erro(caminho + ": " + std::generic_category().message(codigo));
 }
@@ -72,7 +79,7 @@ int criarEscrever(const std::string& caminho, std::string_view conteudo, mode_t 
     int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, modo);
     if (fd < 0) return errno;
     int erro = 0;
-    if (::fchmod(fd, modo) != 0 || !escreverTudo(fd, conteudo) || ::fsync(fd) != 0) erro = errno;
+    if (::fchmod(fd, modo) != 0 || !escreverTudo(fd, conteudo) || sincronizar(fd) != 0) erro = errno;
     if (::close(fd) != 0 && erro == 0) erro = errno;
     if (erro != 0) ::unlink(caminho.c_str());
     return erro;
@@ -83,6 +90,12 @@ int criarEscrever(const std::string& caminho, std::string_view conteudo, mode_t 
 FuncaoEscrita DefinirFuncaoEscrita(FuncaoEscrita f) {
     FuncaoEscrita anterior = std::move(funcaoEscrita());
     funcaoEscrita() = std::move(f);
+    return anterior;
+}
+
+FuncaoSincronizacao DefinirFuncaoSincronizacao(FuncaoSincronizacao f) {
+    FuncaoSincronizacao anterior = std::move(funcaoSincronizacao());
+    funcaoSincronizacao() = std::move(f);
     return anterior;
 }
 

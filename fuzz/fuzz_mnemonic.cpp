@@ -23,7 +23,7 @@ using namespace zorvan::wallet;
 void textoLivre(std::string_view texto) {
     const TextoSecreto normal = NormalizarMnemonic(texto);
     EXIGIR(NormalizarMnemonic(normal.vista()) == normal);
-    EXIGIR(normal.empty() || (normal.front() != ' ' && normal.back() != ' '));
+    EXIGIR(normal.empty() || (normal.vista().front() != ' ' && normal.back() != ' '));
     EXIGIR(normal.vista().find("  ") == std::string_view::npos);
     for (std::size_t i = 0; i < normal.size();) {
         std::int32_t c = 0;
@@ -58,7 +58,7 @@ void aPartirDaEntropia(FuzzedDataProvider& fdp) {
 
     // As typed: capitals here and there, blanks of every kind around and between the words.
     std::string digitado(kBrancos[fdp.ConsumeIntegralInRange<std::size_t>(0, 7)]);
-    for (char c : mnemonic) {
+    for (char c : mnemonic.vista()) {
         if (c == ' ')
             digitado += kBrancos[fdp.ConsumeIntegralInRange<std::size_t>(0, 7)];
         else

@@ -88,42 +88,70 @@ using StringLimpa = std::basic_string<char, std::char_traits<char>, AlocadorLimp
 // Secret text. Its characters never sit in the string's inline short-string buffer (which lives
 // wherever the object does: on the stack, in an ordinary heap block): every constructor takes a
 // guarded buffer before the first character is written, and a moved-from text takes a new one.
-class TextoSecreto : public StringLimpa {
-    using Base = StringLimpa;
+// The string is held, not inherited, and only what keeps that promise is offered: no call can
+// shrink the buffer back into the object, and nothing can be moved out through the string.
+class TextoSecreto {
     // More than the inline buffer holds, so the characters always go to a guarded block.
     static constexpr std::size_t kCapacidadeMinima = 32;
+    StringLimpa s_;
     void garantirBloco() {
-        if (capacity() < kCapacidadeMinima) reserve(kCapacidadeMinima);
+        if (s_.capacity() < kCapacidadeMinima) s_.reserve(kCapacidadeMinima);
     }
 
 public:
     TextoSecreto() { garantirBloco(); }
     TextoSecreto(const char* s, std::size_t n) {
-        reserve(n < kCapacidadeMinima ? kCapacidadeMinima : n);
-        append(s, n);
+        s_.reserve(n < kCapacidadeMinima ? kCapacidadeMinima : n);
+        s_.append(s, n);
     }
     explicit TextoSecreto(std::string_view s) : TextoSecreto(s.data(), s.size()) {}
     TextoSecreto(std::size_t n, char c) {
-        reserve(n < kCapacidadeMinima ? kCapacidadeMinima : n);
-        append(n, c);
+        s_.reserve(n < kCapacidadeMinima ? kCapacidadeMinima : n);
+        s_.append(n, c);
     }
     TextoSecreto(const TextoSecreto& o) : TextoSecreto(o.data(), o.size()) {}
-    TextoSecreto(TextoSecreto&& o) : Base(std::move(o)) {
+    TextoSecreto(TextoSecreto&& o) : s_(std::move(o.s_)) {
         garantirBloco();
         o.garantirBloco();
     }
     TextoSecreto& operator=(const TextoSecreto& o) {
-        if (this != &o) assign(o.data(), o.size());  // into this text's own guarded block
+        if (this != &o) s_.assign(o.data(), o.size());  // into this text's own guarded block
         return *this;
     }
     TextoSecreto& operator=(TextoSecreto&& o) {
-        Base::operator=(std::move(o));
-        garantirBloco();
-        o.garantirBloco();
+        if (this != &o) {
+            LimparMemoria(s_.data(), s_.capacity());  // the block this text gives up
+            s_ = std::move(o.s_);
+            garantirBloco();
+            o.garantirBloco();
+        }
         return *this;
     }
-    ~TextoSecreto() { LimparMemoria(data(), capacity()); }
-    std::string_view vista() const { return {data(), size()}; }
+    ~TextoSecreto() { LimparMemoria(s_.data(), s_.capacity()); }
+
+    std::string_view vista() const noexcept { return {s_.data(), s_.size()}; }
+    // The characters, for a decoder or an encoder that writes them in place.
+    char* data() noexcept { return s_.data(); }
+    const char* data() const noexcept { return s_.data(); }
+    std::size_t size() const noexcept { return s_.size(); }
+    bool empty() const noexcept { return s_.empty(); }
+    char back() const { return s_.back(); }
+
+    // Growing moves the characters to a larger guarded block; the one left is wiped on release.
+    // None of these ever makes the buffer smaller.
+    void reserve(std::size_t n) { s_.reserve(n); }
+    void push_back(char c) { s_.push_back(c); }
+    void append(const char* s, std::size_t n) { s_.append(s, n); }
+    void append(std::string_view s) { s_.append(s.data(), s.size()); }
+    void pop_back() { s_.pop_back(); }
+    // Shortening wipes the characters dropped; growing fills with '\0'.
+    void resize(std::size_t n) {
+        if (n < s_.size()) LimparMemoria(s_.data() + n, s_.size() - n);
+        s_.resize(n);
+    }
+    void clear() noexcept { resize(0); }
+
+    friend bool operator==(const TextoSecreto& a, const TextoSecreto& b) noexcept { return a.vista() == b.vista(); }
 };
 
 // Fixed-size secret (a private key, a derived AES key) in a guarded block of its own. A copy

@@ -7,7 +7,10 @@
 
 namespace zorvan::bloco {
 
-inline constexpr double kZorvitPorZVX = 100000000.0;
+// The coin's one factor: zorvit in one ZVX.
+inline constexpr std::uint64_t kZorvitEmUmZVX = 100000000;
+// The same factor, for amounts in double precision.
+inline constexpr double kZorvitPorZVX = static_cast<double>(kZorvitEmUmZVX);
 
 inline constexpr const char* kErroQuantiaInvalida = "Digite uma quantia válida maior que zero.";
 

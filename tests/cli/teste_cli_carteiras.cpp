@@ -14,16 +14,17 @@
 
 #include "cliente/desktop/wallet/chaves.h"
 #include "cliente/desktop/wallet/storage.h"
+#include "suporte/carteira_teste.h"
 #include "suporte/suporte.h"
 
 namespace zorvan {
 namespace {
 
+using teste::kMnemonicTeste;
+
 using teste::Cli;
 using ::testing::StartsWith;
 
-constexpr const char* kMnemonic =
-    "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
 const std::string kMnemonicInvalido = "Mnemônico inválido! Verifique a grafia e a ordem das palavras.\n";
 const std::string kSenhaCurta = "A senha deve ter pelo menos 6 caracteres\n";
 const std::string kContatoInvalido = "Digite um nome e uma chave pública de 66 caracteres hex\n";
@@ -46,11 +47,11 @@ TEST_F(CliCarteiras, CriarListarEAbrir) {
     EXPECT_EQ(c.err, "");
     EXPECT_EQ(Cli({"carteiras"}).out, caminho + "\n");
 
-    const std::string endereco = Cli({"endereco"}, kMnemonic).out;
+    const std::string endereco = Cli({"endereco"}, kMnemonicTeste).out;
     ASSERT_EQ(endereco.size(), 67u);
     EXPECT_EQ(Cli({"carteira-abrir", "carteira_teste.dat"}, "senha 123\n").out, endereco);
     // The file holds the normalised mnemonic.
-    EXPECT_EQ(Cli({"carteira-abrir", caminho, "--mnemonico"}, "senha 123").out, std::string(kMnemonic) + "\n");
+    EXPECT_EQ(Cli({"carteira-abrir", caminho, "--mnemonico"}, "senha 123").out, std::string(kMnemonicTeste) + "\n");
 
     auto errada = Cli({"carteira-abrir", "carteira_teste.dat"}, "senha 12\n");
     EXPECT_EQ(errada.codigo, 1);
@@ -62,16 +63,16 @@ TEST_F(CliCarteiras, CriarListarEAbrir) {
 }
 
 TEST_F(CliCarteiras, CriarRecusaComAsMensagensDaTelaNaOrdemDela) {
-    const std::string trocada = std::string(kMnemonic).substr(0, std::string(kMnemonic).size() - 6) + "abalar";
+    const std::string trocada = std::string(kMnemonicTeste).substr(0, std::string(kMnemonicTeste).size() - 6) + "abalar";
     struct Caso {
         std::string entrada, erro;
     } casos[] = {
         {"", kMnemonicInvalido},
         {"abacate abacate\n123\n", kMnemonicInvalido},                 // mnemonic first, though both are bad
         {trocada + "\nsenha forte\n", kMnemonicInvalido},             // checksum
-        {std::string(kMnemonic) + "\n12345\n", kSenhaCurta},           // 5 bytes
-        {std::string(kMnemonic) + "\n", kSenhaCurta},                  // no password line
-        {std::string(kMnemonic) + "\n 1234\r\n", kSenhaCurta},         // CR is the line end, not the password
+        {std::string(kMnemonicTeste) + "\n12345\n", kSenhaCurta},           // 5 bytes
+        {std::string(kMnemonicTeste) + "\n", kSenhaCurta},                  // no password line
+        {std::string(kMnemonicTeste) + "\n 1234\r\n", kSenhaCurta},         // CR is the line end, not the password
     };
     for (const auto& c : casos) {
         auto s = Cli({"carteira-criar", "carteira_x.dat"}, c.entrada);
@@ -82,26 +83,26 @@ TEST_F(CliCarteiras, CriarRecusaComAsMensagensDaTelaNaOrdemDela) {
     EXPECT_EQ(Cli({"carteiras"}).out, "") << "nothing is written when a check fails";
 
     // Six bytes, counted in UTF-8: three accented letters are enough.
-    auto ok = Cli({"carteira-criar", "carteira_x.dat"}, std::string(kMnemonic) + "\néçã\n");
+    auto ok = Cli({"carteira-criar", "carteira_x.dat"}, std::string(kMnemonicTeste) + "\néçã\n");
     EXPECT_EQ(ok.codigo, 0) << ok.err;
-    EXPECT_EQ(Cli({"carteira-abrir", "carteira_x.dat", "--mnemonico"}, "éçã\n").out, std::string(kMnemonic) + "\n");
+    EXPECT_EQ(Cli({"carteira-abrir", "carteira_x.dat", "--mnemonico"}, "éçã\n").out, std::string(kMnemonicTeste) + "\n");
 
     // A save that fails carries the screen's prefix and the file system's own error.
     teste::EscreverArquivo("um_arquivo", "x");
     const std::string dentroDeArquivo = (tmp.caminho() / "um_arquivo" / "carteira_w.dat").string();
-    auto falha = Cli({"carteira-criar", dentroDeArquivo}, std::string(kMnemonic) + "\nsenha123\n");
+    auto falha = Cli({"carteira-criar", dentroDeArquivo}, std::string(kMnemonicTeste) + "\nsenha123\n");
     EXPECT_EQ(falha.codigo, 1);
     EXPECT_EQ(falha.out, "");
     EXPECT_EQ(falha.err, "Erro ao salvar carteira: " + dentroDeArquivo + ": " + std::strerror(ENOTDIR) + "\n");
 
-    EXPECT_EQ(Cli({"carteira-criar", "a", "b"}, std::string(kMnemonic) + "\nsenha123\n").codigo, 2);
+    EXPECT_EQ(Cli({"carteira-criar", "a", "b"}, std::string(kMnemonicTeste) + "\nsenha123\n").codigo, 2);
     EXPECT_EQ(Cli({"carteira-abrir", "a", "b"}, "senha123\n").codigo, 2);
 }
 
 // Without REF the wallet gets the screens' name, so the login screen lists it; a REF the list
 // would never show still works, with a warning on stderr.
 TEST_F(CliCarteiras, CriarSemReferenciaEAvisoDeNomeNaoListado) {
-    const std::string entrada = std::string(kMnemonic) + "\nsenha123\n";
+    const std::string entrada = std::string(kMnemonicTeste) + "\nsenha123\n";
     auto padrao = Cli({"carteira-criar"}, entrada);
     ASSERT_EQ(padrao.codigo, 0) << padrao.err;
     EXPECT_EQ(padrao.out, pasta() + "/carteira_032864.dat\n");  // the address begins 032864

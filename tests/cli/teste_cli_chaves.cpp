@@ -9,16 +9,17 @@
 
 #include "cliente/desktop/wallet/chaves.h"
 #include "core/base/hexa.h"
+#include "suporte/carteira_teste.h"
 #include "suporte/suporte.h"
 
 namespace zorvan {
 namespace {
 
+using teste::kMnemonicTeste;
+using teste::kEnderecoTeste;
+
 using teste::Cli;
 
-constexpr const char* kMnemonic =
-    "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
-constexpr const char* kEndereco = "03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e";
 constexpr const char* kAssinatura =
     "f89aa62de73f989087d1be4ce308b5bbbbf3feece252f043adcdc14432ae27211a752e909a5853ad31947ad2fed7a3b47b1a6dc946e363e1c25858228e0b7ef2";
 const std::string kInvalido = std::string(wallet::kErroMnemonicInvalido) + "\n";
@@ -30,7 +31,7 @@ std::size_t contarPalavras(const std::string& s) {
     return n;
 }
 
-std::string payload() { return std::string("1337:") + kEndereco + ":" + kEndereco + ":5:1:7:0:::0:"; }
+std::string payload() { return std::string("1337:") + kEnderecoTeste + ":" + kEnderecoTeste + ":5:1:7:0:::0:"; }
 
 TEST(CliMnemonico, GeraOTamanhoPedidoEUmMnemonicUtilizavel) {
     struct Caso {
@@ -69,17 +70,17 @@ TEST(CliMnemonico, UsoIncorretoSai2ComOUso) {
 
 TEST(CliChaves, VetorPublicoPelaLinhaDeComando) {
     for (const std::string fim : {"\n", "\r\n", ""}) {
-        auto e = Cli({"endereco"}, kMnemonic + fim);
+        auto e = Cli({"endereco"}, kMnemonicTeste + fim);
         EXPECT_EQ(e.codigo, 0) << e.err;
-        EXPECT_EQ(e.out, std::string(kEndereco) + "\n");
+        EXPECT_EQ(e.out, std::string(kEnderecoTeste) + "\n");
         EXPECT_EQ(e.err, "");
-        auto a = Cli({"assinar", payload()}, kMnemonic + fim);
+        auto a = Cli({"assinar", payload()}, kMnemonicTeste + fim);
         EXPECT_EQ(a.codigo, 0) << a.err;
         EXPECT_EQ(a.out, std::string(kAssinatura) + "\n");
         EXPECT_EQ(a.err, "");
     }
     // Only the first line is the mnemonic.
-    EXPECT_EQ(Cli({"endereco"}, std::string(kMnemonic) + "\nlixo\n").out, std::string(kEndereco) + "\n");
+    EXPECT_EQ(Cli({"endereco"}, std::string(kMnemonicTeste) + "\nlixo\n").out, std::string(kEnderecoTeste) + "\n");
 }
 
 // The signature line is checked against libsecp256k1 and OpenSSL's SHA-256 used straight (not
@@ -87,7 +88,7 @@ TEST(CliChaves, VetorPublicoPelaLinhaDeComando) {
 bool assinaturaValidaDireto(const std::string& payload, const std::string& linha) {
     static secp256k1_context* const ctx = secp256k1_context_create(SECP256K1_CONTEXT_NONE);
     if (linha.size() != 129 || linha.back() != '\n') return false;
-    auto pub = hexa::Decodificar(kEndereco);
+    auto pub = hexa::Decodificar(kEnderecoTeste);
     auto sig = hexa::Decodificar(linha.substr(0, 128));
     if (!pub || !sig) return false;
     secp256k1_pubkey chave;
@@ -108,7 +109,7 @@ TEST(CliChaves, AssinarPayloadVazioEPayloadComHifens) {
     std::set<std::string> assinaturas;
     for (const Caso& c : {Caso{{"assinar", ""}, ""}, Caso{{"assinar", "--", "--x"}, "--x"},
                           Caso{{"assinar", "-5"}, "-5"}, Caso{{"assinar", "--", "-5"}, "-5"}}) {
-        auto r = Cli(c.args, kMnemonic);
+        auto r = Cli(c.args, kMnemonicTeste);
         EXPECT_EQ(r.codigo, 0) << c.payload << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(assinaturaValidaDireto(c.payload, r.out)) << "[" << c.payload << "] " << r.out;
@@ -117,23 +118,23 @@ TEST(CliChaves, AssinarPayloadVazioEPayloadComHifens) {
     }
     EXPECT_EQ(assinaturas.size(), 3u) << "deterministic: the same payload twice, the same signature";
 
-    EXPECT_EQ(Cli({"assinar"}, kMnemonic).codigo, 2);
-    EXPECT_EQ(Cli({"assinar", "a", "b"}, kMnemonic).codigo, 2);
-    EXPECT_EQ(Cli({"endereco", "a"}, kMnemonic).codigo, 2);
+    EXPECT_EQ(Cli({"assinar"}, kMnemonicTeste).codigo, 2);
+    EXPECT_EQ(Cli({"assinar", "a", "b"}, kMnemonicTeste).codigo, 2);
+    EXPECT_EQ(Cli({"endereco", "a"}, kMnemonicTeste).codigo, 2);
 }
 
 TEST(CliChaves, MnemonicEhUsadoComoVeioSemNormalizar) {
     // Double spaces pass validation but are another key.
-    const std::string dobrado = "abacate  " + std::string(kMnemonic).substr(8);
+    const std::string dobrado = "abacate  " + std::string(kMnemonicTeste).substr(8);
     auto e = Cli({"endereco"}, dobrado);
     EXPECT_EQ(e.codigo, 0) << e.err;
-    EXPECT_NE(e.out, std::string(kEndereco) + "\n");
+    EXPECT_NE(e.out, std::string(kEnderecoTeste) + "\n");
 
-    std::string maiuscula = kMnemonic;
+    std::string maiuscula = kMnemonicTeste;
     maiuscula[0] = 'A';
-    std::string semUltima = std::string(kMnemonic).substr(0, std::string(kMnemonic).rfind(' '));
-    for (const std::string& m : {maiuscula, semUltima, std::string(kMnemonic) + " abacate", std::string(),
-                                 std::string("\n") + kMnemonic}) {
+    std::string semUltima = std::string(kMnemonicTeste).substr(0, std::string(kMnemonicTeste).rfind(' '));
+    for (const std::string& m : {maiuscula, semUltima, std::string(kMnemonicTeste) + " abacate", std::string(),
+                                 std::string("\n") + kMnemonicTeste}) {
         for (const std::vector<std::string>& args : {std::vector<std::string>{"endereco"}, {"assinar", "x"}}) {
             auto s = Cli(args, m);
             EXPECT_EQ(s.codigo, 1) << "[" << m << "]";
@@ -150,7 +151,7 @@ TEST(CliNormalizar, LeTodaAEntradaComQuebrasDeLinha) {
     for (const Caso& c : {Caso{"  Um\nDOIS\r\n\ttrÊs\u00a0quatro\n\n", "um dois três quatro\n"},
                           {"", "\n"},
                           {"\n\n \t", "\n"},
-                          {std::string("Abacate\u2028") + kMnemonic, "abacate " + std::string(kMnemonic) + "\n"}}) {
+                          {std::string("Abacate\u2028") + kMnemonicTeste, "abacate " + std::string(kMnemonicTeste) + "\n"}}) {
         auto s = Cli({"normalizar"}, c.entrada);
         EXPECT_EQ(s.codigo, 0) << s.err;
         EXPECT_EQ(s.out, c.saida) << "[" << c.entrada << "]";
@@ -160,7 +161,7 @@ TEST(CliNormalizar, LeTodaAEntradaComQuebrasDeLinha) {
     auto n = Cli({"normalizar"}, std::string("\t") + "ABACATE  abacate abacate abacate abacate abacate\nabacate "
                                  "abacate abacate abacate abacate Abater \n");
     ASSERT_EQ(n.codigo, 0);
-    EXPECT_EQ(Cli({"endereco"}, n.out).out, std::string(kEndereco) + "\n");
+    EXPECT_EQ(Cli({"endereco"}, n.out).out, std::string(kEnderecoTeste) + "\n");
 }
 
 TEST(CliChaves, EntradaVaziaEnormeOuBinariaNaoDerrubaNada) {

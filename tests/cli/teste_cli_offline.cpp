@@ -11,6 +11,7 @@
 
 #include "cliente/desktop/wallet/chaves.h"
 #include "network/no_falso.h"
+#include "suporte/carteira_teste.h"
 #include "suporte/suporte.h"
 
 namespace zorvan::teste {
@@ -18,9 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kMnemonic =
-    "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater\n";
-constexpr const char* kProprio = "03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e";
+const std::string kMnemonic = std::string(kMnemonicTeste) + "\n";  // as typed, with its Enter
 const std::string kDestino = "02" + std::string(64, 'e');
 
 class CliOffline : public ::testing::Test {
@@ -49,14 +48,14 @@ TEST_F(CliOffline, ImprimeODocumentoAssinadoSemGravarNada) {
     for (const auto& [k, v] : j.items()) chaves.push_back(k);
     EXPECT_EQ(chaves,
               (std::vector<std::string>{"assinatura", "de", "gerado_em", "nonce", "para", "taxa", "tx_hash", "valor"}));
-    const std::string payload = std::string(kProprio) + ":" + kDestino + ":3:10000:0";
+    const std::string payload = std::string(kEnderecoTeste) + ":" + kDestino + ":3:10000:0";
     EXPECT_EQ(j.at("para"), kDestino);
     EXPECT_EQ(j.at("valor"), 3);  // 2.5 zorvit, away from zero
     EXPECT_EQ(j.at("taxa"), 10000);
     EXPECT_EQ(j.at("nonce"), 0);
     EXPECT_GE(j.at("gerado_em").get<std::int64_t>(), antes);
     EXPECT_LE(j.at("gerado_em").get<std::int64_t>(), depois);
-    EXPECT_TRUE(wallet::VerificarAssinatura(kProprio, payload, j.at("assinatura").get<std::string>()));
+    EXPECT_TRUE(wallet::VerificarAssinatura(kEnderecoTeste, payload, j.at("assinatura").get<std::string>()));
     EXPECT_FALSE(fs::exists(pasta()) && !fs::is_empty(pasta()));
 }
 
@@ -92,7 +91,7 @@ TEST_F(CliOffline, RecusasComAsMensagensDaTelaNaOrdemDela) {
         {{"--quantia", "x"}, kMnemonic, destino},  // no --para: an empty destination
         {{"--para", kDestino + "e", "--quantia", "1", "--nonce", "0"}, kMnemonic, destino},
         {{"--para", "02" + std::string(64, 'c'), "--quantia", "x"}, kMnemonic, destino},  // not on the curve
-        {{"--para", kProprio, "--quantia", "x"}, kMnemonic, proprio},
+        {{"--para", kEnderecoTeste, "--quantia", "x"}, kMnemonic, proprio},
         {{"--para", kDestino, "--nonce", "0"}, kMnemonic, quantia},
         {{"--para", kDestino, "--quantia", "2e11", "--nonce", "0"}, kMnemonic, quantia},  // beyond 64 bits of zorvit
         {{"--para", kDestino, "--quantia", "NaN", "--nonce", "0"}, kMnemonic, quantia},
@@ -122,9 +121,9 @@ TEST_F(CliOffline, ChaveDeUmArquivoDeCarteira) {
                      "senha fria\n");
     ASSERT_EQ(r.codigo, 0) << r.err;
     const auto j = nlohmann::ordered_json::parse(r.out);
-    EXPECT_EQ(j.at("de"), kProprio);
-    const std::string payload = std::string(kProprio) + ":" + kDestino + ":100000000:10000:4";
-    EXPECT_TRUE(wallet::VerificarAssinatura(kProprio, payload, j.at("assinatura").get<std::string>()));
+    EXPECT_EQ(j.at("de"), kEnderecoTeste);
+    const std::string payload = std::string(kEnderecoTeste) + ":" + kDestino + ":100000000:10000:4";
+    EXPECT_TRUE(wallet::VerificarAssinatura(kEnderecoTeste, payload, j.at("assinatura").get<std::string>()));
 
     // The file's errors, before any check of the form.
     struct Caso {

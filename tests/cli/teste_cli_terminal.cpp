@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "suporte/carteira_teste.h"
 #include "suporte/suporte.h"
 
 namespace zorvan::teste {
@@ -21,8 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kMnemonic =
-    "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
 constexpr const char* kSenha = "segredo-do-terminal";
 
 // zorvan-cli started with a pseudo-terminal as its stdin, stdout and stderr.
@@ -108,7 +107,7 @@ protected:
     // `repetida`.
     static void responderCriacao(Terminal& t, const std::string& repetida) {
         ASSERT_TRUE(t.esperar("Mnemônico: ")) << t.transcricao();
-        t.digitar(std::string(kMnemonic) + "\r");
+        t.digitar(std::string(kMnemonicTeste) + "\r");
         ASSERT_TRUE(t.esperar("Nova senha: ")) << t.transcricao();
         t.digitar(std::string(kSenha) + "\r");
         ASSERT_TRUE(t.esperar("Repita a nova senha: ")) << t.transcricao();
@@ -132,7 +131,7 @@ TEST_F(CliTerminal, CriarPedeOsSegredosSemEcoEASenhaDuasVezes) {
     // The wallet holds what was typed: it opens with that password, from a pipe as before.
     const Saida aberta = Cli({"carteira-abrir", "carteira_terminal.dat", "--mnemonico"}, std::string(kSenha) + "\n");
     EXPECT_EQ(aberta.codigo, 0) << aberta.err;
-    EXPECT_EQ(aberta.out, std::string(kMnemonic) + "\n");
+    EXPECT_EQ(aberta.out, std::string(kMnemonicTeste) + "\n");
 }
 
 TEST_F(CliTerminal, SenhasDiferentesNaoCriamNada) {
@@ -149,8 +148,8 @@ TEST_F(CliTerminal, SenhasDiferentesNaoCriamNada) {
 
 // Opening a wallet, and signing offline with its key, ask only for its password.
 TEST_F(CliTerminal, SenhaDaCarteiraSemEco) {
-    ASSERT_EQ(Cli({"carteira-criar", "carteira_t.dat"}, std::string(kMnemonic) + "\n" + kSenha + "\n").codigo, 0);
-    const std::string endereco = Cli({"endereco"}, kMnemonic).out;
+    ASSERT_EQ(Cli({"carteira-criar", "carteira_t.dat"}, std::string(kMnemonicTeste) + "\n" + kSenha + "\n").codigo, 0);
+    const std::string endereco = Cli({"endereco"}, kMnemonicTeste).out;
     ASSERT_EQ(endereco.size(), 67u);
 
     Terminal abrir({"carteira-abrir", "carteira_t.dat"});

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "suporte/carteira_teste.h"
 #include "suporte/suporte.h"
 
 namespace zorvan::teste {
@@ -115,9 +116,7 @@ TEST(CliUso, AjudaDeUmComando) {
         EXPECT_EQ(r.err, "");
     }
     // After "--" it is an argument like any other: here, the payload signed.
-    const Saida assinada = Cli({"assinar", "--", "--help"},
-                               "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate "
-                               "abacate abater");
+    const Saida assinada = Cli({"assinar", "--", "--help"}, kMnemonicTeste);
     EXPECT_EQ(assinada.codigo, 0) << assinada.err;
     EXPECT_EQ(assinada.out.size(), 129u) << assinada.out;
     const Saida lista = Cli({"-h"});

@@ -7,6 +7,7 @@
 #include "cliente/desktop/fluxos/envio.h"
 #include "cliente/desktop/fluxos/historico.h"
 #include "cliente/desktop/fluxos/login.h"
+#include "cliente/desktop/fluxos/moeda.h"
 #include "cliente/desktop/fluxos/nova_carteira.h"
 #include "cliente/desktop/fluxos/offline.h"
 #include "cliente/desktop/fluxos/restaurar.h"

@@ -13,18 +13,19 @@
 #include "cliente/desktop/wallet/storage.h"
 #include "core/base/hexa.h"
 #include "suporte/destinos.h"
+#include "suporte/carteira_teste.h"
 #include "suporte/suporte.h"
 
 namespace zorvan::fluxos {
 namespace {
 
+using teste::kMnemonicTeste;
+using teste::kEnderecoTeste;
+
 namespace fs = std::filesystem;
 using ::testing::StartsWith;
 
-constexpr const char* kMnemonic =
-    "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
 // Its key's address (a public vector of the wallet tests), so the file name is carteira_032864.dat.
-constexpr const char* kEndereco = "03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e";
 constexpr const char* kArquivo = "carteira_032864.dat";
 const std::string kOutroEndereco = "02" + std::string(64, 'a');
 
@@ -41,7 +42,7 @@ protected:
 // ---- unlock ---------------------------------------------------------------------------------
 
 TEST_F(Fluxos, DesbloquearChecaNaOrdemEDevolveAChave) {
-    ASSERT_FALSE(wallet::SalvarCarteira("carteira_a.dat", kMnemonic, "senha123"));
+    ASSERT_FALSE(wallet::SalvarCarteira("carteira_a.dat", kMnemonicTeste, "senha123"));
     ASSERT_FALSE(wallet::SalvarCarteira("carteira_b.dat", "isto nao e um mnemonico", "senha123"));
     struct Caso {
         std::string ref, senha, mensagem;
@@ -66,7 +67,7 @@ TEST_F(Fluxos, DesbloquearChecaNaOrdemEDevolveAChave) {
 
     auto ok = DesbloquearCarteira(pasta() + "/carteira_a.dat", "senha123");
     ASSERT_TRUE(ok.ok()) << ok.erro.Mensagem();
-    EXPECT_EQ(wallet::ObterEnderecoHexString(ok.valor), kEndereco);
+    EXPECT_EQ(wallet::ObterEnderecoHexString(ok.valor), kEnderecoTeste);
 }
 
 // ---- the backup quiz ------------------------------------------------------------------------
@@ -95,7 +96,7 @@ TEST(PalavrasDoMnemonic, SeparaEmQualquerEspacoUnicode) {
     EXPECT_EQ(PalavrasDoMnemonic("  um\t\tdois\r\ntrês  "), (V{"um", "dois", "três"}));
     // U+00A0 and U+3000 are white space too; "é" (two bytes) is part of a word.
     EXPECT_EQ(PalavrasDoMnemonic("\xC2\xA0" "maçã\xE3\x80\x80" "pé"), (V{"maçã", "pé"}));
-    EXPECT_EQ(PalavrasDoMnemonic(kMnemonic).size(), 12u);
+    EXPECT_EQ(PalavrasDoMnemonic(kMnemonicTeste).size(), 12u);
 }
 
 TEST_F(Fluxos, SalvarNovaCarteiraChecaNaOrdem) {
@@ -117,20 +118,20 @@ TEST_F(Fluxos, SalvarNovaCarteiraChecaNaOrdem) {
              Caso{"abacate", "abater", "senha1", "senha1 ", diferentes},  // nothing trimmed
              Caso{"abacate", "abater", " senha", "senha", diferentes},
          }) {
-        auto r = SalvarNovaCarteira(kMnemonic, pos, c.p1, c.p2, c.senha, c.confirmacao);
+        auto r = SalvarNovaCarteira(kMnemonicTeste, pos, c.p1, c.p2, c.senha, c.confirmacao);
         EXPECT_EQ(r.erro.Mensagem(), c.mensagem) << c.p1 << " / " << c.p2 << " / " << c.senha;
     }
     EXPECT_TRUE(wallet::ListarCarteiras().empty()) << "nothing is written while a check fails";
 
     // Words typed with blanks and capitals; three two-byte letters are 6 bytes.
-    auto ok = SalvarNovaCarteira(kMnemonic, pos, "  ABACATE\t", "Abater\n", "ééé", "ééé");
+    auto ok = SalvarNovaCarteira(kMnemonicTeste, pos, "  ABACATE\t", "Abater\n", "ééé", "ééé");
     ASSERT_TRUE(ok.ok()) << ok.erro.Mensagem();
     EXPECT_EQ(ok.valor.referencia, kArquivo);
     EXPECT_EQ(ok.valor.caminho, pasta() + "/" + kArquivo);
-    EXPECT_EQ(ok.valor.endereco, kEndereco);
-    EXPECT_EQ(wallet::ObterEnderecoHexString(ok.valor.chave), kEndereco);
+    EXPECT_EQ(ok.valor.endereco, kEnderecoTeste);
+    EXPECT_EQ(wallet::ObterEnderecoHexString(ok.valor.chave), kEnderecoTeste);
     EXPECT_EQ(wallet::ListarCarteiras(), std::vector<std::string>{ok.valor.caminho});
-    EXPECT_EQ(mnemonicDe(kArquivo, "ééé"), kMnemonic);
+    EXPECT_EQ(mnemonicDe(kArquivo, "ééé"), kMnemonicTeste);
 }
 
 TEST_F(Fluxos, SalvarNovaCarteiraRelataChaveESalvamento) {
@@ -141,7 +142,7 @@ TEST_F(Fluxos, SalvarNovaCarteiraRelataChaveESalvamento) {
 
     // A folder where the file should go: the write fails and says so, with its cause.
     fs::create_directory(kArquivo);
-    auto s = SalvarNovaCarteira(kMnemonic, PosicoesQuiz{1, 7}, "abacate", "abacate", "senha1", "senha1");
+    auto s = SalvarNovaCarteira(kMnemonicTeste, PosicoesQuiz{1, 7}, "abacate", "abacate", "senha1", "senha1");
     EXPECT_THAT(s.erro.Mensagem(), StartsWith(std::string(kPrefixoErroSalvarNova) + kArquivo + ": "));
     EXPECT_FALSE(s.erro.Causa().ok());
 }
@@ -150,7 +151,7 @@ TEST_F(Fluxos, SalvarNovaCarteiraRelataChaveESalvamento) {
 
 TEST_F(Fluxos, RestaurarChecaNaOrdem) {
     const std::string invalido(kMnemonicInvalido), curta(kSenhaCurtaRestaurar);
-    const std::string onze = std::string(kMnemonic).substr(0, std::string(kMnemonic).rfind(' '));
+    const std::string onze = std::string(kMnemonicTeste).substr(0, std::string(kMnemonicTeste).rfind(' '));
     const std::string trocada = onze + " abalar";  // checksum fails
     struct Caso {
         std::string texto, senha, mensagem;
@@ -160,9 +161,9 @@ TEST_F(Fluxos, RestaurarChecaNaOrdem) {
              Caso{"", "", invalido},  // the mnemonic before the password
              Caso{onze, "senha123", invalido},
              Caso{trocada, "senha123", invalido},
-             Caso{std::string(kMnemonic) + " abacate", "senha123", invalido},
-             Caso{kMnemonic, "12345", curta},
-             Caso{kMnemonic, "", curta},
+             Caso{std::string(kMnemonicTeste) + " abacate", "senha123", invalido},
+             Caso{kMnemonicTeste, "12345", curta},
+             Caso{kMnemonicTeste, "", curta},
          }) {
         auto r = RestaurarCarteira(c.texto, c.senha);
         EXPECT_EQ(r.erro.Mensagem(), c.mensagem) << c.texto << " / " << c.senha;
@@ -175,14 +176,14 @@ TEST_F(Fluxos, RestaurarChecaNaOrdem) {
                                 "123456");
     ASSERT_TRUE(ok.ok()) << ok.erro.Mensagem();
     EXPECT_EQ(ok.valor.referencia, kArquivo);
-    EXPECT_EQ(ok.valor.endereco, kEndereco);
-    EXPECT_EQ(mnemonicDe(kArquivo, "123456"), kMnemonic);
+    EXPECT_EQ(ok.valor.endereco, kEnderecoTeste);
+    EXPECT_EQ(mnemonicDe(kArquivo, "123456"), kMnemonicTeste);
     EXPECT_TRUE(CarteiraListada(ok.valor.caminho));
 
     // Restoring again sets the new password; the old one no longer opens the file.
-    ASSERT_TRUE(RestaurarCarteira(kMnemonic, "outra senha").ok());
+    ASSERT_TRUE(RestaurarCarteira(kMnemonicTeste, "outra senha").ok());
     EXPECT_EQ(mnemonicDe(kArquivo, "123456"), "erro: senha incorreta");
-    EXPECT_EQ(mnemonicDe(kArquivo, "outra senha"), kMnemonic);
+    EXPECT_EQ(mnemonicDe(kArquivo, "outra senha"), kMnemonicTeste);
 }
 
 TEST_F(Fluxos, RestaurarComReferenciaDadaEQuandoEssaEhListada) {
@@ -198,19 +199,19 @@ TEST_F(Fluxos, RestaurarComReferenciaDadaEQuandoEssaEhListada) {
              Caso{(tmp.caminho() / "carteira_aqui.dat").string(), "carteira_aqui.dat", true},
              Caso{(tmp.caminho() / "sub" / "carteira_y.dat").string(), "sub/carteira_y.dat", false},
          }) {
-        auto r = RestaurarCarteira(kMnemonic, "senha123", c.referencia);
+        auto r = RestaurarCarteira(kMnemonicTeste, "senha123", c.referencia);
         ASSERT_TRUE(r.ok()) << c.referencia << ": " << r.erro.Mensagem();
         EXPECT_EQ(r.valor.referencia, c.referencia);
         EXPECT_TRUE(fs::equivalent(r.valor.caminho, tmp.caminho() / c.caminho)) << r.valor.caminho;
         EXPECT_EQ(CarteiraListada(r.valor.caminho), c.listada) << c.referencia;
-        EXPECT_EQ(mnemonicDe(r.valor.caminho, "senha123"), kMnemonic);
+        EXPECT_EQ(mnemonicDe(r.valor.caminho, "senha123"), kMnemonicTeste);
     }
 }
 
 TEST_F(Fluxos, RestaurarRelataFalhaAoSalvar) {
     const std::string dentroDeArquivo = (tmp.caminho() / "um_arquivo" / "carteira_w.dat").string();
     teste::EscreverArquivo(tmp.caminho() / "um_arquivo", "x");
-    auto r = RestaurarCarteira(kMnemonic, "senha123", dentroDeArquivo);
+    auto r = RestaurarCarteira(kMnemonicTeste, "senha123", dentroDeArquivo);
     EXPECT_EQ(r.erro.Mensagem(), std::string(kPrefixoErroSalvarRestaurar) + dentroDeArquivo + ": Not a directory");
 }
 

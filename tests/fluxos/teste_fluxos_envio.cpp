@@ -14,23 +14,24 @@
 #include "core/base/texto.h"
 #include "core/bloco/bloco_codec.h"
 #include "suporte/destinos.h"
+#include "suporte/carteira_teste.h"
 
 namespace zorvan::fluxos {
 namespace {
 
+using teste::kMnemonicTeste;
+using teste::kEnderecoTeste;
+
 using ::testing::StartsWith;
 
-constexpr const char* kMnemonic =
-    "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
-const std::string kOrigem = "03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e";
 const std::string kDestino = teste::kDestinoValido;
 
-// A node holding one account for kOrigem; any of its answers can be changed per test.
+// A node holding one account for kEnderecoTeste; any of its answers can be changed per test.
 class Envio : public ::testing::Test {
 protected:
     Envio() {
         no.responder([this](const httplib::Request& req, httplib::Response& res) {
-            if (req.path == "/conta/" + kOrigem) {
+            if (req.path == "/conta/" + kEnderecoTeste) {
                 res.status = statusConta;
                 res.set_content(conta, "application/json");
             } else if (req.path == "/taxa") {
@@ -50,7 +51,7 @@ protected:
     teste::NoFalso no;
     int statusConta = 200;
     // 1 ZVX plus the default fee, exactly.
-    std::string conta = R"({"endereco":")" + kOrigem + R"(","saldo":100010000,"saldo_kuvra":1.0001,"nonce":7})";
+    std::string conta = R"({"endereco":")" + kEnderecoTeste + R"(","saldo":100010000,"saldo_kuvra":1.0001,"nonce":7})";
     std::string taxa = R"({"taxa_minima":10000})";
     int statusEnvio = 200;
     std::string respostaEnvio = "{}";
@@ -77,14 +78,14 @@ TEST_F(Envio, ChecaNaOrdemEPerguntaAoNoSoDepoisDoFormulario) {
         {kDestino, "0.000000025", "", 3},    // halves away from zero
         {kDestino, "0.0000000049", "", 0},   // positive as typed, nothing in zorvit
         {kDestino, "+5e-1", "", 50000000},
-        {maiusculas(kOrigem), "1", "", 100000000},  // not recognised as the own address
+        {maiusculas(kEnderecoTeste), "1", "", 100000000},  // not recognised as the own address
         {std::string(66, 'x'), "1", destinoInvalido, 0, false},  // 66 characters, no address
         {"03" + std::string(64, 'b'), "abc", destinoInvalido, 0, false},  // before the amount
         {kDestino.substr(1), "1", destinoInvalido, 0, false},
         {kDestino + "0", "1", destinoInvalido, 0, false},
         {"", "", destinoInvalido, 0, false},  // the destination before the amount
-        {kOrigem, "abc", proprio, 0, false},
-        {"\u00a0" + kOrigem + "\u3000", "abc", proprio, 0, false},  // Unicode white space trimmed too
+        {kEnderecoTeste, "abc", proprio, 0, false},
+        {"\u00a0" + kEnderecoTeste + "\u3000", "abc", proprio, 0, false},  // Unicode white space trimmed too
         {kDestino, "0", quantia, 0, false},
         {kDestino, "-1", quantia, 0, false},
         {kDestino, "NaN", quantia, 0, false},
@@ -96,7 +97,7 @@ TEST_F(Envio, ChecaNaOrdemEPerguntaAoNoSoDepoisDoFormulario) {
     };
     for (const Caso& c : casos) {
         const auto antes = no.pedidos().size();
-        auto r = RevisarEnvio(kOrigem, c.destino, c.quantia);
+        auto r = RevisarEnvio(kEnderecoTeste, c.destino, c.quantia);
         EXPECT_EQ(r.erro.Mensagem(), c.mensagem) << "[" << c.destino << "] [" << c.quantia << "]";
         EXPECT_EQ(no.pedidos().size() > antes, c.perguntaAoNo) << "[" << c.destino << "] [" << c.quantia << "]";
         if (c.mensagem.empty() && r.ok()) {
@@ -113,7 +114,7 @@ TEST_F(Envio, ChecaNaOrdemEPerguntaAoNoSoDepoisDoFormulario) {
 TEST_F(Envio, DestinoSoUmEndereco) {
     for (const auto& c : teste::CasosDeDestino()) {
         const auto antes = no.pedidos().size();
-        auto r = RevisarEnvio(kOrigem, c.texto, "1");
+        auto r = RevisarEnvio(kEnderecoTeste, c.texto, "1");
         EXPECT_EQ(r.erro.Mensagem(), c.endereco ? "" : std::string(kDestinoInvalido)) << c.descricao;
         EXPECT_EQ(no.pedidos().size() > antes, c.endereco) << c.descricao;
         if (r.ok()) EXPECT_EQ(r.valor.destino, std::string(wallet::ApararEspacos(c.texto))) << c.descricao;
@@ -123,32 +124,32 @@ TEST_F(Envio, DestinoSoUmEndereco) {
 TEST_F(Envio, SomaAlemDe64BitsEhSaldoInsuficiente) {
     conta = R"({"saldo":18446744073709551615,"saldo_kuvra":1.5})";
     // About 2^64 - 2048 zorvit: fits alone, not with the fee.
-    auto r = RevisarEnvio(kOrigem, kDestino, "184467440737.0955");
+    auto r = RevisarEnvio(kEnderecoTeste, kDestino, "184467440737.0955");
     EXPECT_THAT(r.erro.Mensagem(), StartsWith("Saldo insuficiente! Você possui 1.5000 ZVX (Necessário: 184467440737.09"));
 }
 
 TEST_F(Envio, FalhasDoNo) {
     statusConta = 500;
-    auto r = RevisarEnvio(kOrigem, kDestino, "1");
+    auto r = RevisarEnvio(kEnderecoTeste, kDestino, "1");
     EXPECT_EQ(r.erro.Mensagem(), std::string(kPrefixoFalhaConta) + "erro do servidor: 500");
     EXPECT_EQ(r.erro.Causa().Mensagem(), "erro do servidor: 500");
 
     // A fee the node cannot give is the default fee, not an error.
     statusConta = 200;
     taxa = "<html>erro</html>";
-    auto semTaxa = RevisarEnvio(kOrigem, kDestino, "1");
+    auto semTaxa = RevisarEnvio(kEnderecoTeste, kDestino, "1");
     ASSERT_TRUE(semTaxa.ok()) << semTaxa.erro.Mensagem();
     EXPECT_EQ(semTaxa.valor.taxa, network::kTaxaPadrao);
     taxa = R"({"taxa_minima":20000})";
-    EXPECT_EQ(RevisarEnvio(kOrigem, kDestino, "1").erro.Mensagem(),
+    EXPECT_EQ(RevisarEnvio(kEnderecoTeste, kDestino, "1").erro.Mensagem(),
               "Saldo insuficiente! Você possui 1.0001 ZVX (Necessário: 1.0002 com taxa).");
 
     network::SetNodeURL(teste::UrlSemServidor());
-    EXPECT_THAT(RevisarEnvio(kOrigem, kDestino, "1").erro.Mensagem(), StartsWith(std::string(kPrefixoFalhaConta) + "GET "));
+    EXPECT_THAT(RevisarEnvio(kEnderecoTeste, kDestino, "1").erro.Mensagem(), StartsWith(std::string(kPrefixoFalhaConta) + "GET "));
 }
 
 TEST_F(Envio, TextoDeConfirmacao) {
-    auto r = RevisarEnvio(kOrigem, kDestino, "0,5");
+    auto r = RevisarEnvio(kEnderecoTeste, kDestino, "0,5");
     ASSERT_TRUE(r.ok()) << r.erro.Mensagem();
     EXPECT_EQ(TextoConfirmacao(r.valor),
               "Detalhes da Transação:\n\n"
@@ -161,29 +162,29 @@ TEST_F(Envio, TextoDeConfirmacao) {
     EXPECT_EQ(MensagemEnvioTransmitido(7), "Transação (Nonce #7) transmitida e incluída na mempool da rede!");
 
     // The amount as typed, not its zorvit: 0.000000025 ZVX is 3 zorvit but reads 0.00000002.
-    auto fina = RevisarEnvio(kOrigem, kDestino, "0.000000025");
+    auto fina = RevisarEnvio(kEnderecoTeste, kDestino, "0.000000025");
     ASSERT_TRUE(fina.ok()) << fina.erro.Mensagem();
     EXPECT_EQ(fina.valor.valor, 3u);
     EXPECT_THAT(TextoConfirmacao(fina.valor), ::testing::HasSubstr("\n• Quantia: 0.00000002 ZVX\n"));
 }
 
 TEST_F(Envio, TransmitirAssinaOsValoresRevisadosEEnvia) {
-    auto chave = wallet::MnemonicParaChavePrivada(kMnemonic);
+    auto chave = wallet::MnemonicParaChavePrivada(kMnemonicTeste);
     ASSERT_TRUE(chave.ok());
-    auto r = RevisarEnvio(kOrigem, kDestino, "0.25");
+    auto r = RevisarEnvio(kEnderecoTeste, kDestino, "0.25");
     ASSERT_TRUE(r.ok()) << r.erro.Mensagem();
 
     auto tx = TransmitirEnvio(r.valor, chave.valor);
     ASSERT_TRUE(tx.ok()) << tx.erro.Mensagem();
     // The payload, written out by hand: chain:de:para:valor:taxa:nonce:tipo:contrato:dados:gas:contas.
-    const std::string payload = "1337:" + kOrigem + ":" + kDestino + ":25000000:10000:7:0:::0:";
+    const std::string payload = "1337:" + kEnderecoTeste + ":" + kDestino + ":25000000:10000:7:0:::0:";
     EXPECT_EQ(bloco::PayloadAssinatura(tx.valor), payload);
-    EXPECT_TRUE(wallet::VerificarAssinatura(kOrigem, payload, tx.valor.Assinatura));
+    EXPECT_TRUE(wallet::VerificarAssinatura(kEnderecoTeste, payload, tx.valor.Assinatura));
     const auto pedidos = no.pedidos();
     ASSERT_FALSE(pedidos.empty());
     EXPECT_EQ(pedidos.back().metodo, "POST");
     EXPECT_EQ(pedidos.back().alvo, "/transacao");
-    EXPECT_EQ(pedidos.back().corpo, R"({"chain_id":1337,"tipo":0,"de":")" + kOrigem + R"(","para":")" + kDestino +
+    EXPECT_EQ(pedidos.back().corpo, R"({"chain_id":1337,"tipo":0,"de":")" + kEnderecoTeste + R"(","para":")" + kDestino +
                                         R"(","valor":25000000,"taxa":10000,"nonce":7,"assinatura":")" +
                                         tx.valor.Assinatura + R"("})");
 
@@ -208,7 +209,7 @@ TEST_F(Envio, QuantiaMaxima) {
          }) {
         statusConta = c.status;
         conta = c.conta;
-        EXPECT_EQ(QuantiaMaxima(kOrigem), c.esperado) << c.conta;
+        EXPECT_EQ(QuantiaMaxima(kEnderecoTeste), c.esperado) << c.conta;
     }
 }
 

@@ -13,16 +13,17 @@
 #include "cliente/desktop/fluxos/offline.h"
 #include "cliente/desktop/wallet/arquivos.h"
 #include "suporte/destinos.h"
+#include "suporte/carteira_teste.h"
 #include "suporte/suporte.h"
 
 namespace zorvan::fluxos {
 namespace {
 
+using teste::kMnemonicTeste;
+using teste::kEnderecoTeste;
+
 namespace fs = std::filesystem;
 
-constexpr const char* kMnemonic =
-    "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
-constexpr const char* kProprio = "03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e";
 const std::string kOutro = [] {
     std::string s = "02";
     for (int i = 0; i < 32; ++i) s += "ab";
@@ -31,7 +32,7 @@ const std::string kOutro = [] {
 constexpr const char* kQuantia = "Digite uma quantia válida maior que zero.";
 
 wallet::ChavePrivada chave() {
-    static const wallet::ChavePrivada c = wallet::MnemonicParaChavePrivada(kMnemonic).valor;
+    static const wallet::ChavePrivada c = wallet::MnemonicParaChavePrivada(kMnemonicTeste).valor;
     return c;
 }
 
@@ -53,9 +54,9 @@ TEST(Offline, ChecagensNaOrdemComSuasMensagens) {
         {{kOutro.substr(0, 64) + "\xff\xfe", "1", "", "0"}, kErroDestinoOffline},  // 66 bytes, not UTF-8
         {{"  " + kOutro + "\t\n", "1", "", "0"}, ""},                                // trimmed
         {{"\u00a0" + kOutro + "\u2003", "1", "", "0"}, ""},                          // Unicode white space too
-        {{kProprio, "abc", "x", ""}, kErroDestinoProprioOffline},
-        {{std::string(" ").append(kProprio).append(" "), "1", "", "0"}, kErroDestinoProprioOffline},
-        {{maiusculas(kProprio), "1", "", "0"}, ""},  // compared byte for byte
+        {{kEnderecoTeste, "abc", "x", ""}, kErroDestinoProprioOffline},
+        {{std::string(" ").append(kEnderecoTeste).append(" "), "1", "", "0"}, kErroDestinoProprioOffline},
+        {{maiusculas(kEnderecoTeste), "1", "", "0"}, ""},  // compared byte for byte
         {{std::string(66, 'z'), "1", "", "0"}, kErroDestinoOffline},  // 66 characters, no address
         {{"02" + std::string(64, 'b'), "abc", "x", ""}, kErroDestinoOffline},  // not on the curve: first
         {{kOutro, "0", "", ""}, kQuantia},
@@ -105,9 +106,9 @@ TEST(Offline, ValoresLidosDoFormulario) {
         EXPECT_EQ(t.Valor, c.valor);
         EXPECT_EQ(t.Taxa, c.taxaUsada);
         EXPECT_EQ(t.Nonce, c.nonceUsado);
-        EXPECT_EQ(r.valor.payload, std::string(kProprio) + ":" + kOutro + ":" + std::to_string(c.valor) + ":" +
+        EXPECT_EQ(r.valor.payload, std::string(kEnderecoTeste) + ":" + kOutro + ":" + std::to_string(c.valor) + ":" +
                                        std::to_string(c.taxaUsada) + ":" + std::to_string(c.nonceUsado));
-        EXPECT_TRUE(wallet::VerificarAssinatura(kProprio, r.valor.payload, t.Assinatura));
+        EXPECT_TRUE(wallet::VerificarAssinatura(kEnderecoTeste, r.valor.payload, t.Assinatura));
     }
 }
 
@@ -115,16 +116,16 @@ TEST(Offline, DocumentoAssinadoByteAByte) {
     auto r = AssinarOffline(chave(), valido(), 1700000000);
     ASSERT_TRUE(r.ok()) << r.erro.Mensagem();
     const DocumentoOffline& d = r.valor;
-    EXPECT_EQ(d.payload, std::string(kProprio) + ":" + kOutro + ":150000000:10000:3");
+    EXPECT_EQ(d.payload, std::string(kEnderecoTeste) + ":" + kOutro + ":150000000:10000:3");
     ASSERT_EQ(d.transacao.Assinatura.size(), 128u);
-    EXPECT_TRUE(wallet::VerificarAssinatura(kProprio, d.payload, d.transacao.Assinatura));
-    EXPECT_FALSE(wallet::VerificarAssinatura(kProprio, d.payload + "0", d.transacao.Assinatura));
+    EXPECT_TRUE(wallet::VerificarAssinatura(kEnderecoTeste, d.payload, d.transacao.Assinatura));
+    EXPECT_FALSE(wallet::VerificarAssinatura(kEnderecoTeste, d.payload + "0", d.transacao.Assinatura));
     // SHA-256 of the payload alone, computed elsewhere.
     EXPECT_EQ(d.transacao.TxHash, "4d486c4798dfa45c18bd3ab9e509f5871ab05781d23dbbeecceb7c39c4d88c20");
 
     const std::string esperado = "{\n"
                                  "  \"assinatura\": \"" + d.transacao.Assinatura + "\",\n"
-                                 "  \"de\": \"" + kProprio + "\",\n"
+                                 "  \"de\": \"" + kEnderecoTeste + "\",\n"
                                  "  \"gerado_em\": 1700000000,\n"
                                  "  \"nonce\": 3,\n"
                                  "  \"para\": \"" + kOutro + "\",\n"
@@ -155,7 +156,7 @@ TEST(Offline, DestinoSoUmEnderecoComoDigitado) {
         const std::string destino(wallet::ApararEspacos(c.texto));
         const auto j = nlohmann::ordered_json::parse(r.valor.texto);
         EXPECT_EQ(j.at("para").get<std::string>(), destino) << c.descricao;
-        EXPECT_EQ(r.valor.payload, std::string(kProprio) + ":" + destino + ":200000000:10000:9") << c.descricao;
+        EXPECT_EQ(r.valor.payload, std::string(kEnderecoTeste) + ":" + destino + ":200000000:10000:9") << c.descricao;
         std::vector<std::string> chaves;
         for (const auto& [k, v] : j.items()) chaves.push_back(k);
         EXPECT_EQ(chaves, (std::vector<std::string>{"assinatura", "de", "gerado_em", "nonce", "para", "taxa", "tx_hash",
@@ -191,10 +192,10 @@ protected:
 };
 
 TEST_F(OfflineArquivo, GravaNaPastaDasCarteirasComModo0644ESubstituiNoMesmoSegundo) {
-    EXPECT_EQ(NomeArquivoOffline(kProprio, 1700000000), "tx_assinada_03286448_1700000000.signedtx");
+    EXPECT_EQ(NomeArquivoOffline(kEnderecoTeste, 1700000000), "tx_assinada_03286448_1700000000.signedtx");
     const mode_t anterior = ::umask(077);
-    auto um = SalvarTransacaoOffline("{\n  \"a\": 1\n}", kProprio, 1700000000);
-    auto dois = SalvarTransacaoOffline("{\n  \"b\": 2\n}", kProprio, 1700000000);
+    auto um = SalvarTransacaoOffline("{\n  \"a\": 1\n}", kEnderecoTeste, 1700000000);
+    auto dois = SalvarTransacaoOffline("{\n  \"b\": 2\n}", kEnderecoTeste, 1700000000);
     ::umask(anterior);
     ASSERT_TRUE(um.ok() && dois.ok()) << um.erro.Mensagem() << dois.erro.Mensagem();
     const fs::path esperado = pasta() / "tx_assinada_03286448_1700000000.signedtx";
@@ -205,40 +206,40 @@ TEST_F(OfflineArquivo, GravaNaPastaDasCarteirasComModo0644ESubstituiNoMesmoSegun
     EXPECT_EQ(modo(esperado), 0644u);
     EXPECT_EQ(TextoArquivoSalvo(dois.valor), "Arquivo gravado com sucesso em:\n" + esperado.string());
 
-    ASSERT_TRUE(SalvarTransacaoOffline("x", kProprio, 1700000001).ok());
+    ASSERT_TRUE(SalvarTransacaoOffline("x", kEnderecoTeste, 1700000001).ok());
     EXPECT_EQ(nomes(pasta()).size(), 2u);
 }
 
 TEST_F(OfflineArquivo, SemPastaDeConfiguracaoGravaNaPastaDeTrabalho) {
     tmp.definirAmbiente("XDG_CONFIG_HOME", std::nullopt);
     tmp.definirAmbiente("HOME", std::nullopt);
-    auto r = SalvarTransacaoOffline("x", kProprio, 7);
+    auto r = SalvarTransacaoOffline("x", kEnderecoTeste, 7);
     ASSERT_TRUE(r.ok()) << r.erro.Mensagem();
     EXPECT_EQ(r.valor, "tx_assinada_03286448_7.signedtx");
     EXPECT_EQ(teste::LerArquivo(tmp.caminho() / r.valor), "x");
 }
 
 TEST_F(OfflineArquivo, FalhaDeEscritaDeixaOArquivoAnteriorInteiro) {
-    ASSERT_TRUE(SalvarTransacaoOffline("anterior", kProprio, 9).ok());
+    ASSERT_TRUE(SalvarTransacaoOffline("anterior", kEnderecoTeste, 9).ok());
     // A write that stops half-way.
     auto antiga = wallet::arquivos::DefinirFuncaoEscrita([](int fd, const void* dados, std::size_t n) -> ssize_t {
         if (n > 4) return ::write(fd, dados, 4);
         errno = ENOSPC;
         return -1;
     });
-    auto r = SalvarTransacaoOffline("um texto bem mais longo", kProprio, 9);
+    auto r = SalvarTransacaoOffline("um texto bem mais longo", kEnderecoTeste, 9);
     wallet::arquivos::DefinirFuncaoEscrita(antiga);
     EXPECT_EQ(r.erro.Mensagem().rfind("Falha ao salvar arquivo: ", 0), 0u) << r.erro.Mensagem();
     EXPECT_NE(r.erro.Mensagem().find(std::strerror(ENOSPC)), std::string::npos) << r.erro.Mensagem();
     EXPECT_EQ(r.valor, "");
-    EXPECT_EQ(teste::LerArquivo(pasta() / NomeArquivoOffline(kProprio, 9)), "anterior");
+    EXPECT_EQ(teste::LerArquivo(pasta() / NomeArquivoOffline(kEnderecoTeste, 9)), "anterior");
     EXPECT_EQ(nomes(pasta()).size(), 1u);  // no temporary file left behind
 
     // A wallet folder that cannot exist: a file stands where it should be. The cause is the
     // folder, not the file that could not be written in it.
     fs::remove_all(pasta());
     teste::EscreverArquivo(pasta(), "um arquivo");
-    auto sem = SalvarTransacaoOffline("x", kProprio, 9);
+    auto sem = SalvarTransacaoOffline("x", kEnderecoTeste, 9);
     EXPECT_EQ(sem.erro.Mensagem(), "Falha ao salvar arquivo: falha ao criar a pasta de carteiras: " + pasta().string() +
                                        ": " + std::strerror(ENOTDIR));
 }

@@ -35,14 +35,38 @@ TEST(SelecaoContato, CadaOpcaoDaOEnderecoDoSeuContato) {
 }
 
 TEST(Abreviar, PrefixoEEncurtarContamCaracteres) {
-    EXPECT_EQ(Prefixo("0123456789", 8), "01234567");
-    EXPECT_EQ(Prefixo("0123", 8), "0123");
-    EXPECT_EQ(Prefixo("", 8), "");
-    EXPECT_EQ(Prefixo("ação", 2), "aç");
-    EXPECT_EQ(Encurtar("", 16, 8), "");
-    EXPECT_EQ(Encurtar(std::string(16, 'x'), 16, 8), std::string(16, 'x'));
-    EXPECT_EQ(Encurtar("abcdefgh_ijklmnop", 16, 8), "abcdefgh...ijklmnop");
-    EXPECT_EQ(Encurtar("ççççççççç", 8, 4), "çççç...çççç");
+    EXPECT_EQ(PrefixoEmCaracteres("0123456789", 8), "01234567");
+    EXPECT_EQ(PrefixoEmCaracteres("0123", 8), "0123");
+    EXPECT_EQ(PrefixoEmCaracteres("", 8), "");
+    EXPECT_EQ(PrefixoEmCaracteres("ação", 2), "aç");
+    EXPECT_EQ(EncurtarEmCaracteres("", 16, 8), "");
+    EXPECT_EQ(EncurtarEmCaracteres(std::string(16, 'x'), 16, 8), std::string(16, 'x'));
+    EXPECT_EQ(EncurtarEmCaracteres("abcdefgh_ijklmnop", 16, 8), "abcdefgh...ijklmnop");
+    EXPECT_EQ(EncurtarEmCaracteres("ççççççççç", 8, 4), "çççç...çççç");
+}
+
+// The shapes the screens use: the card's address (8 + 8), the validator's leader and hashes
+// (16, nothing after), its rows' addresses (12 + 4). Bytes, so "ç" counts two.
+TEST(Abreviar, EncurtarEmBytesContaBytes) {
+    const std::string endereco = "02" + std::string(62, 'a') + "bc";
+    struct Caso {
+        std::string texto;
+        std::size_t limite, inicio, fim;
+        std::string esperado;
+    };
+    const Caso casos[] = {
+        {"0123456789abcdef", 16, 8, 8, "0123456789abcdef"},
+        {"0123456789abcdefg", 16, 8, 8, "01234567...9abcdefg"},
+        {"", 16, 8, 8, ""},
+        {endereco, 16, 8, 8, endereco.substr(0, 8) + "..." + endereco.substr(58)},
+        {"0123456789abcdef", 16, 16, 0, "0123456789abcdef"},
+        {"0123456789abcdefg", 16, 16, 0, "0123456789abcdef..."},
+        {endereco, 16, 12, 4, endereco.substr(0, 12) + "...aabc"},
+        {"çççççççç", 15, 4, 0, "çç..."},
+        {"çççççççç", 16, 4, 0, "çççççççç"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(EncurtarEmBytes(c.texto, c.limite, c.inicio, c.fim), c.esperado) << c.texto << " " << c.limite;
 }
 
 }  // namespace

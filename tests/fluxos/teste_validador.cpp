@@ -3,11 +3,13 @@
 
 #include "cliente/desktop/fluxos/validador.h"
 #include "network/no_falso.h"
+#include "suporte/carteira_teste.h"
 
 namespace zorvan::fluxos {
 namespace {
 
-const std::string kProprio = "03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e";
+using teste::kEnderecoTeste;
+
 
 std::string maiusculas(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -23,7 +25,7 @@ ConsultaValidador tudoFalhou() {
 }
 
 TEST(PainelValidador, NoInacessivelDaAsLinhasDeFalhaEMantemOLider) {
-    const PainelValidador p = MontarPainelValidador(tudoFalhou(), kProprio);
+    const PainelValidador p = MontarPainelValidador(tudoFalhou(), kEnderecoTeste);
     EXPECT_EQ(p.linhaPoH, "❌ Falha na leitura dos Ticks PoH");
     EXPECT_EQ(p.linhaStake, "❌ Falha ao obter dados de stake");
     EXPECT_EQ(p.linhaPeers, "Peers P2P: 0");
@@ -67,7 +69,7 @@ TEST(PainelValidador, LinhasDasEstatisticas) {
     for (const auto& c : casos) {
         ConsultaValidador consulta = tudoFalhou();
         consulta.estatisticas = {c.e, {}};
-        const PainelValidador p = MontarPainelValidador(consulta, kProprio);
+        const PainelValidador p = MontarPainelValidador(consulta, kEnderecoTeste);
         EXPECT_EQ(p.linhaPoH, c.poh);
         EXPECT_EQ(p.linhaStake, c.stake);
         EXPECT_EQ(p.linhaPeers, c.peers);
@@ -79,18 +81,18 @@ TEST(PainelValidador, LinhaDoLider) {
         network::InfoLider l;
         std::string esperado;
     } casos[] = {
-        {{7, maiusculas(kProprio), {}},  // own address in capitals, empty schedule
+        {{7, maiusculas(kEnderecoTeste), {}},  // own address in capitals, empty schedule
          "🎯 [ATENÇÃO] Sua carteira é o Líder do Bloco #7!  •  Próximos: 0 slots agendados"},
-        {{8, kProprio, {"a", "b", "c"}}, "🎯 [ATENÇÃO] Sua carteira é o Líder do Bloco #8!  •  Próximos: 3 slots agendados"},
-        {{9, "02" + kProprio.substr(2), {"a"}}, "Próximo Bloco: #9  •  Líder do Slot: 02286448b3c2bb44..."},
-        {{10, kProprio.substr(0, 65), {}}, "Próximo Bloco: #10  •  Líder do Slot: 03286448b3c2bb44..."},  // a prefix is not equal
+        {{8, kEnderecoTeste, {"a", "b", "c"}}, "🎯 [ATENÇÃO] Sua carteira é o Líder do Bloco #8!  •  Próximos: 3 slots agendados"},
+        {{9, "02" + kEnderecoTeste.substr(2), {"a"}}, "Próximo Bloco: #9  •  Líder do Slot: 02286448b3c2bb44..."},
+        {{10, kEnderecoTeste.substr(0, 65), {}}, "Próximo Bloco: #10  •  Líder do Slot: 03286448b3c2bb44..."},  // a prefix is not equal
         {{11, "0123456789abcdef", {}}, "Próximo Bloco: #11  •  Líder do Slot: 0123456789abcdef"},
         {{0, "", {}}, "Próximo Bloco: #0  •  Líder do Slot: "},
     };
     for (const auto& c : casos) {
         ConsultaValidador consulta = tudoFalhou();
         consulta.lider = {c.l, {}};
-        const PainelValidador p = MontarPainelValidador(consulta, kProprio);
+        const PainelValidador p = MontarPainelValidador(consulta, kEnderecoTeste);
         ASSERT_TRUE(p.linhaLider.has_value());
         EXPECT_EQ(*p.linhaLider, c.esperado);
     }
@@ -99,10 +101,10 @@ TEST(PainelValidador, LinhaDoLider) {
 TEST(PainelValidador, ListaNaOrdemDoNoComAPropriaEmNegrito) {
     ConsultaValidador consulta = tudoFalhou();
     consulta.validadores = {{{"02aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa1234", 150000000, true, 12},
-                             {maiusculas(kProprio), 0, false, 0},
+                             {maiusculas(kEnderecoTeste), 0, false, 0},
                              {"0123456789abcdef", 5, true, 1}},
                             {}};
-    const PainelValidador p = MontarPainelValidador(consulta, kProprio);
+    const PainelValidador p = MontarPainelValidador(consulta, kEnderecoTeste);
     ASSERT_EQ(p.lista.size(), 3u);
     EXPECT_EQ(p.lista[0].texto, "#1  |  02aaaaaaaaaa...1234  |  1.50 KUVRA  |  Blocos: 12  |  🟢 Ativo");
     EXPECT_EQ(p.lista[1].texto, "#2  |  03286448B3C2...DF8E  |  0.00 KUVRA  |  Blocos: 0  |  🔴 Inativo (Jail)");
@@ -112,7 +114,7 @@ TEST(PainelValidador, ListaNaOrdemDoNoComAPropriaEmNegrito) {
     EXPECT_FALSE(p.lista[2].negrito);
 
     consulta.validadores = {{}, {}};  // answered, but nobody registered
-    const PainelValidador vazio = MontarPainelValidador(consulta, kProprio);
+    const PainelValidador vazio = MontarPainelValidador(consulta, kEnderecoTeste);
     ASSERT_EQ(vazio.lista.size(), 1u);
     EXPECT_EQ(vazio.lista[0].texto, "Nenhum validador registrado ou módulo de staking inativo.");
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -612,11 +613,16 @@ TEST(RedeBruta, TrailerNaoMudaOStatusDaResposta) {
     EXPECT_EQ(r.valor, (InfoRede{"0", "", 8}));
 }
 
+// The whole request is bounded by 5 s: neither cut short nor left to run on.
 TEST(RedeLenta, NoQueNuncaRespondeEsgotaOTempo) {
     teste::NoMudo mudo;
+    const auto inicio = std::chrono::steady_clock::now();
     auto r = TestarConexao(mudo.url());
+    const auto passou = std::chrono::steady_clock::now() - inicio;
     EXPECT_EQ(r.valor.count(), 0);
     EXPECT_NE(r.erro.Mensagem().find("tempo esgotado"), std::string::npos) << r.erro.Mensagem();
+    EXPECT_GE(passou, std::chrono::milliseconds(4500));
+    EXPECT_LE(passou, std::chrono::milliseconds(6000));
 }
 
 }  // namespace

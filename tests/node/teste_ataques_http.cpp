@@ -8,7 +8,7 @@
 
 #include "cliente/desktop/network/registros_codec.h"
 #include "core/bloco/bloco_codec.h"
-#include "http_cru.h"
+#include "suporte/http_cru.h"
 #include "no_filho.h"
 #include "suporte/suporte.h"
 

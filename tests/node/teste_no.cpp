@@ -1,6 +1,5 @@
 // zorvan-node as the wallet sees it: a child process on 127.0.0.1, spoken to through the
 // project's own node client (and a raw HTTP client for the requests the wallet never makes).
-#include <httplib.h>
 #include <sys/resource.h>
 
 #include <cerrno>
@@ -14,6 +13,7 @@
 
 #include "core/base/hexa.h"
 #include "no_filho.h"
+#include "suporte/pedido_http.h"
 #include "suporte/suporte.h"
 #include "tools/node/registros.h"
 
@@ -43,26 +43,8 @@ std::string genesisJson() {
     return codec::Indentado(g);
 }
 
-// A raw answer: status and body (status 0 when no answer came).
-struct Bruta {
-    int status = 0;
-    std::string corpo;
-};
-
-Bruta pedir(int porta, const std::string& metodo, const std::string& caminho, const std::string& corpo = "",
-            const std::string& tipo = "application/json") {
-    httplib::Client c("127.0.0.1", porta);
-    c.set_read_timeout(10, 0);
-    auto r = metodo == "GET"    ? c.Get(caminho.c_str())
-             : metodo == "POST" ? c.Post(caminho.c_str(), corpo, tipo.c_str())
-             : metodo == "PUT"  ? c.Put(caminho.c_str(), corpo, tipo.c_str())
-                                : c.Delete(caminho.c_str());
-    if (!r) return {};
-    return {r->status, r->body};
-}
-
 std::optional<node::Bloco> blocoNo(int porta, std::uint64_t altura) {
-    Bruta b = pedir(porta, "GET", "/bloco/" + std::to_string(altura));
+    RespostaBruta b = PedirHttp(porta, "GET", "/bloco/" + std::to_string(altura));
     if (b.status != 200) return std::nullopt;
     auto d = codec::Decodificar<node::Bloco>(b.corpo, codec::Raiz::ExigeValor);
     if (d.erro) return std::nullopt;
@@ -137,7 +119,7 @@ TEST_F(NoTeste, ConsultasRespondemComoOClienteLe) {
     ASSERT_FALSE(vazia.erro);
     EXPECT_EQ(vazia.valor.Saldo, 0u);
     EXPECT_EQ(vazia.valor.Nonce, 0u);
-    EXPECT_EQ(pedir(no_->porta(), "GET", "/historico/" + nova.endereco).corpo, "[]");
+    EXPECT_EQ(PedirHttp(no_->porta(), "GET", "/historico/" + nova.endereco).corpo, "[]");
     auto h = network::ObterHistorico(nova.endereco);
     EXPECT_FALSE(h.erro);
     EXPECT_TRUE(h.valor.empty());
@@ -314,7 +296,7 @@ TEST_F(NoTeste, PedidosMalformadosRecebem4xxComMotivo) {
         {"bloco inexistente", "GET", "/bloco/999999999", "", "", 404},
     };
     for (const auto& caso : casos) {
-        Bruta r = pedir(no_->porta(), caso.metodo, caso.caminho, caso.corpo, caso.tipo);
+        RespostaBruta r = PedirHttp(no_->porta(), caso.metodo, caso.caminho, caso.corpo, caso.tipo);
         EXPECT_EQ(r.status, caso.status) << caso.nome;
         EXPECT_FALSE(r.corpo.empty()) << caso.nome;
         EXPECT_EQ(r.corpo.find('\n'), std::string::npos) << caso.nome;  // one short line
@@ -325,19 +307,19 @@ TEST_F(NoTeste, PedidosMalformadosRecebem4xxComMotivo) {
     EXPECT_EQ(a.valor.Saldo, kSaldoA);
     EXPECT_EQ(a.valor.Nonce, 0u);
     // The accepted form: content type with parameters, in any letter case.
-    Bruta ok = pedir(no_->porta(), "POST", "/transacao", valida, "Application/JSON; charset=utf-8");
+    RespostaBruta ok = PedirHttp(no_->porta(), "POST", "/transacao", valida, "Application/JSON; charset=utf-8");
     EXPECT_EQ(ok.status, 200) << ok.corpo;
 }
 
 TEST_F(NoTeste, FaucetCreditaPorTransacaoAssinada) {
     ContaTeste nova = NovaConta();
-    Bruta antes = pedir(no_->porta(), "GET", "/faucet");
+    RespostaBruta antes = PedirHttp(no_->porta(), "GET", "/faucet");
     ASSERT_EQ(antes.status, 200);
     auto faucet = codec::Decodificar<network::InfoConta>(antes.corpo).valor;
     ASSERT_TRUE(wallet::EnderecoValido(faucet.Endereco));
     EXPECT_GT(faucet.Saldo, 0u);
 
-    Bruta r = pedir(no_->porta(), "POST", "/faucet", R"({"endereco":")" + nova.endereco + R"(","valor":250})");
+    RespostaBruta r = PedirHttp(no_->porta(), "POST", "/faucet", R"({"endereco":")" + nova.endereco + R"(","valor":250})");
     ASSERT_EQ(r.status, 200) << r.corpo;
     auto recibo = codec::Decodificar<node::ReciboTransacao>(r.corpo).valor;
     EXPECT_EQ(recibo.Para, nova.endereco);
@@ -360,11 +342,11 @@ TEST_F(NoTeste, FaucetCreditaPorTransacaoAssinada) {
     EXPECT_TRUE(wallet::VerificarAssinatura(tx.De, bloco::PayloadAssinatura(tx), tx.Assinatura));
     EXPECT_EQ(bloco::CalcularHash(tx), recibo.Hash);
 
-    EXPECT_EQ(pedir(no_->porta(), "POST", "/faucet", R"({"endereco":"abc","valor":1})").corpo, "endereco invalido");
-    EXPECT_EQ(pedir(no_->porta(), "POST", "/faucet", R"({"endereco":")" + nova.endereco + R"("})").status, 400);
-    EXPECT_EQ(pedir(no_->porta(), "POST", "/faucet", R"({"endereco":")" + nova.endereco + R"(","valor":1})",
+    EXPECT_EQ(PedirHttp(no_->porta(), "POST", "/faucet", R"({"endereco":"abc","valor":1})").corpo, "endereco invalido");
+    EXPECT_EQ(PedirHttp(no_->porta(), "POST", "/faucet", R"({"endereco":")" + nova.endereco + R"("})").status, 400);
+    EXPECT_EQ(PedirHttp(no_->porta(), "POST", "/faucet", R"({"endereco":")" + nova.endereco + R"(","valor":1})",
                     "text/plain").status, 415);
-    EXPECT_EQ(pedir(no_->porta(), "POST", "/faucet",
+    EXPECT_EQ(PedirHttp(no_->porta(), "POST", "/faucet",
                     R"({"endereco":")" + nova.endereco + R"(","valor":18446744073709551615})").corpo,
               "faucet sem saldo suficiente");
     EXPECT_EQ(saldo(nova.endereco), 250u);
@@ -373,7 +355,7 @@ TEST_F(NoTeste, FaucetCreditaPorTransacaoAssinada) {
 // Several clients at once, conflicting ones included: the supply always adds up.
 TEST_F(NoTeste, SomaDosSaldosSobSubmissoesConcorrentes) {
     const Contas& c = contas();
-    Bruta f = pedir(no_->porta(), "GET", "/faucet");
+    RespostaBruta f = PedirHttp(no_->porta(), "GET", "/faucet");
     const std::string faucet = codec::Decodificar<network::InfoConta>(f.corpo).valor.Endereco;
     const std::uint64_t saldoFaucet = codec::Decodificar<network::InfoConta>(f.corpo).valor.Saldo;
 
@@ -382,7 +364,7 @@ TEST_F(NoTeste, SomaDosSaldosSobSubmissoesConcorrentes) {
     std::vector<std::string> destinos{c.a.endereco, c.b.endereco};
     for (const auto& r : remetentes) {
         destinos.push_back(r.endereco);
-        Bruta ok = pedir(no_->porta(), "POST", "/faucet", R"({"endereco":")" + r.endereco + R"(","valor":1000000})");
+        RespostaBruta ok = PedirHttp(no_->porta(), "POST", "/faucet", R"({"endereco":")" + r.endereco + R"(","valor":1000000})");
         ASSERT_EQ(ok.status, 200) << ok.corpo;
     }
     constexpr int kPorThread = 25;
@@ -442,10 +424,10 @@ TEST(NoSemFaucet, FaucetDesativado) {
     NoFilho no(pasta.caminho(), {"--sem-faucet"});
     ASSERT_TRUE(no.ok()) << no.log();
     ContaTeste x = NovaConta();
-    Bruta r = pedir(no.porta(), "POST", "/faucet", R"({"endereco":")" + x.endereco + R"(","valor":1})");
+    RespostaBruta r = PedirHttp(no.porta(), "POST", "/faucet", R"({"endereco":")" + x.endereco + R"(","valor":1})");
     EXPECT_EQ(r.status, 404);
     EXPECT_EQ(r.corpo, "faucet desativado");
-    EXPECT_EQ(pedir(no.porta(), "GET", "/faucet").status, 404);
+    EXPECT_EQ(PedirHttp(no.porta(), "GET", "/faucet").status, 404);
     // Without a genesis file: three validators of fresh keys, and no funded account at all.
     network::SetNodeURL(no.url());
     EXPECT_EQ(network::ObterListaValidadores().valor.size(), 3u);
@@ -462,7 +444,7 @@ TEST(NoDados, ReinicioMantemSaldosNoncesHistoricoEBlocos) {
         NoFilho no(pasta.caminho(), {"--dados", dados.string(), "--bloco-ms", "50"});
         ASSERT_TRUE(no.ok()) << no.log();
         network::SetNodeURL(no.url());
-        Bruta f = pedir(no.porta(), "POST", "/faucet", R"({"endereco":")" + x.endereco + R"(","valor":1000000})");
+        RespostaBruta f = PedirHttp(no.porta(), "POST", "/faucet", R"({"endereco":")" + x.endereco + R"(","valor":1000000})");
         ASSERT_EQ(f.status, 200) << f.corpo;
         tx = Assinada(x, y.endereco, 400000, 10000, 0);
         ASSERT_FALSE(network::EnviarTransacaoObjeto(tx));
@@ -525,7 +507,7 @@ TEST(NoDados, InterrupcaoSelaOsPendentesEGuardaORelogio) {
         NoFilho no(pasta.caminho(), args);
         ASSERT_TRUE(no.ok()) << no.log();
         network::SetNodeURL(no.url());
-        Bruta f = pedir(no.porta(), "POST", "/faucet", R"({"endereco":")" + x.endereco + R"(","valor":1000000})");
+        RespostaBruta f = PedirHttp(no.porta(), "POST", "/faucet", R"({"endereco":")" + x.endereco + R"(","valor":1000000})");
         ASSERT_EQ(f.status, 200) << f.corpo;
         ASSERT_FALSE(network::EnviarTransacaoObjeto(Assinada(x, y.endereco, 400000, 10000, 0)));
         auto h = network::ObterHistorico(x.endereco).valor;
@@ -568,7 +550,7 @@ TEST(NoDados, DiscoCheioParaONoComStatus1) {
         NoFilho no(pasta.caminho(), args);
         ASSERT_TRUE(no.ok()) << no.log();
         network::SetNodeURL(no.url());
-        Bruta f = pedir(no.porta(), "POST", "/faucet", R"({"endereco":")" + x.endereco + R"(","valor":100000000})");
+        RespostaBruta f = PedirHttp(no.porta(), "POST", "/faucet", R"({"endereco":")" + x.endereco + R"(","valor":100000000})");
         ASSERT_EQ(f.status, 200) << f.corpo;
 
         std::uintmax_t maior = no.log().size();

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "http_cru.h"
+#include "suporte/http_cru.h"
 #include "tools/node/servidor_http.h"
 
 namespace zorvan::teste {

@@ -8,12 +8,11 @@
 
 #include <fmt/format.h>
 
-#include <condition_variable>
-#include <mutex>
 
 #include "cliente/desktop/ui/dashboard.h"
 #include "cliente/desktop/ui/telas.h"
 #include "cliente/desktop/ui/theme.h"
+#include "suporte/no_com_portao.h"
 #include "ui/suporte_ui.h"
 
 using namespace zorvan;
@@ -49,40 +48,15 @@ std::string Entrada(const std::string& de, const std::string& para, std::uint64_
 }
 
 // A node whose history answers wait until the test opens the gate; other requests get 404.
-class NoComPortao {
-public:
-    NoComPortao() {
-        no_.responder([this](const httplib::Request& req, httplib::Response& res) {
-            if (req.path.rfind("/historico/", 0) != 0) {
-                res.status = 404;
-                return;
-            }
-            std::unique_lock<std::mutex> g(m_);
-            ++chegaram_;
-            cv_.notify_all();
-            cv_.wait(g, [this] { return aberto_; });
-            res.status = 200;
-            res.set_content("[]", "application/json");
-        });
-        network::SetNodeURL(no_.url());
+struct NoDeHistoricoRetido : NoComPortao {
+    NoDeHistoricoRetido()
+        : NoComPortao([](const httplib::Request& req) { return req.path.rfind("/historico/", 0) == 0; },
+                      [](const httplib::Request&, httplib::Response& res) {
+                          res.status = 200;
+                          res.set_content("[]", "application/json");
+                      }) {
+        network::SetNodeURL(url());
     }
-    ~NoComPortao() { Abrir(); }
-    bool AguardarPedido() {
-        std::unique_lock<std::mutex> g(m_);
-        return cv_.wait_for(g, std::chrono::seconds(10), [this] { return chegaram_ > 0; });
-    }
-    void Abrir() {
-        std::lock_guard<std::mutex> g(m_);
-        aberto_ = true;
-        cv_.notify_all();
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    int chegaram_ = 0;
-    bool aberto_ = false;
-    NoFalso no_;
 };
 
 }  // namespace
@@ -329,7 +303,7 @@ private slots:
     // An answer that comes back after the view was replaced is dropped: nothing is drawn and
     // nothing breaks.
     void historicoRespostaTardiaDescartada() {
-        NoComPortao no;
+        NoDeHistoricoRetido no;
         auto e = Abrir("historico");
         QPointer<QWidget> antiga = Vista(e);
         QVERIFY(no.AguardarPedido());

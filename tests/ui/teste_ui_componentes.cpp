@@ -154,20 +154,6 @@ private slots:
         QCOMPARE(temas, 1);
     }
 
-    void enderecoEncurtado_data() {
-        QTest::addColumn<QString>("endereco");
-        QTest::addColumn<QString>("mostrado");
-        QTest::newRow("16") << "0123456789abcdef" << "0123456789abcdef";
-        QTest::newRow("17") << "0123456789abcdefg" << "01234567...9abcdefg";
-        QTest::newRow("vazio") << "" << "";
-        QTest::newRow("66") << Q(kEndereco) << Q(kEndereco.substr(0, 8) + "..." + kEndereco.substr(58));
-    }
-    void enderecoEncurtado() {
-        QFETCH(QString, endereco);
-        QFETCH(QString, mostrado);
-        QCOMPARE(Q(EncurtarEndereco(endereco.toStdString())), mostrado);
-    }
-
     void cartaoSemCorUsaFundoDeEntrada() {
         std::unique_ptr<Retangulo> escuro(CriarCardCustomizado(new QLabel("x")));
         QCOMPARE(escuro->preenchimento(), QColor(12, 16, 32, 255));
@@ -190,7 +176,7 @@ private slots:
         for (const char* t : {"ZORVAN MAINNET", "⚡ Fast Finality PoH", "Saldo Disponível", "2.5000 ZVX", "250000000 zorvit",
                               "Endereço:"})
             QVERIFY2(AcharRotulo(card, t), t);
-        QVERIFY(AcharRotulo(card, Q(EncurtarEndereco(kEndereco))));
+        QVERIFY(AcharRotulo(card, Q(kEndereco.substr(0, 8) + "..." + kEndereco.substr(58))));
         QCOMPARE(static_cast<Retangulo*>(card)->preenchimento(), QColor(12, 16, 36, 255));
         for (int vez = 0; vez < 2; ++vez) {
             QGuiApplication::clipboard()->clear();

@@ -3,11 +3,13 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTest>
 
 #include <atomic>
 
 #include "cliente/desktop/ui/dashboard.h"
+#include "cliente/desktop/ui/telas.h"
 #include "cliente/desktop/wallet/storage.h"
 #include "core/base/codec.h"
 #include "core/bloco/bloco_codec.h"
@@ -233,6 +235,28 @@ private slots:
         QCOMPARE(no.Contar("/transacao"), 0);
         QCOMPARE(f.destino->text(), Q(kOutro));
         QCOMPARE(f.quantia->text(), QStringLiteral("1,5"));
+    }
+
+    // Locked while the confirmation is still open, with the dashboard's state held elsewhere (a
+    // task still running, say): its key is wiped, so confirming then sends nothing and opens
+    // nothing.
+    void confirmarDepoisDeBloquearNaoEnvia() {
+        NoDeTeste no;
+        no.Responder("/transacao", 200, "");
+        Formulario f = Abrir();
+        const std::shared_ptr<EstadoDashboard> retido = EstadoDoDashboard(amb->janela());
+        QPointer<QMessageBox> pergunta = Revisar(f, Q(kOutro), "1");
+        QVERIFY(pergunta);
+        QCOMPARE(pergunta->windowTitle(), QStringLiteral("Confirmar Envio"));
+        ExibirTelaLogin(amb->janela());
+        Assentar();
+        QVERIFY(retido->Encerrado());
+        QVERIFY(pergunta);  // the question belongs to the window, not to the dashboard
+        pergunta->button(QMessageBox::Yes)->click();
+        Assentar();
+        QCOMPARE(no.Contar("/transacao"), 0);
+        QVERIFY(!MensagemAberta());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
     void rejeicaoDoNoMantemOFormulario() {

@@ -4,11 +4,9 @@
 #include <QTest>
 
 #include <atomic>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
 
 #include "cliente/desktop/network/api_cliente.h"
+#include "suporte/no_com_portao.h"
 #include "ui/suporte_ui.h"
 #include "ui/vista_solta.h"
 
@@ -122,29 +120,13 @@ private slots:
     // The first refresh shows each answer as it comes: the statistics lines while the leader
     // query is still waiting for the node, the list once its own answer is in.
     void primeiraAtualizacaoMostraCadaRespostaAoChegar() {
-        std::mutex m;
-        std::condition_variable cv;
-        bool aberto = false;
-        auto abrir = [&] {
-            std::lock_guard<std::mutex> g(m);
-            aberto = true;
-            cv.notify_all();
-        };
-        NoFalso lento;
-        lento.responder([&](const httplib::Request& req, httplib::Response& res) {
-            if (req.path == "/estatisticas") {
-                res.set_content(R"({"altura":42,"poh_tick":7,"poh_hash":"abc","peers_conectados":3})", "application/json");
-                return;
-            }
-            std::unique_lock<std::mutex> g(m);
-            cv.wait_for(g, std::chrono::seconds(10), [&] { return aberto; });
-            res.status = 503;
-        });
-        // Declared after the node: the held requests are let go before its server stops.
-        struct AoSair {
-            std::function<void()> fn;
-            ~AoSair() { fn(); }
-        } soltar{abrir};
+        // Every query but the statistics waits at the gate.
+        NoComPortao lento([](const httplib::Request& req) { return req.path != "/estatisticas"; },
+                          [](const httplib::Request&, httplib::Response& res) { res.status = 503; },
+                          [](const httplib::Request&, httplib::Response& res) {
+                              res.set_content(R"({"altura":42,"poh_tick":7,"poh_hash":"abc","peers_conectados":3})",
+                                              "application/json");
+                          });
         network::SetNodeURL(lento.url());
 
         VistaSolta v = MostrarVistaSolta(amb->janela(), ui::CriarAbaValidador);
@@ -152,7 +134,7 @@ private slots:
         QVERIFY(AcharRotulo(v.vista, "Tick Atual: 7  •  PoH Hash: abc  •  Taxa Min: 0 subunidades"));
         QVERIFY(AcharRotulo(v.vista, "Consultando eleição de líderes..."));
         QVERIFY(Linhas(v.vista).isEmpty());  // the list waits for its own answer
-        abrir();
+        lento.Abrir();
         QTRY_COMPARE(Linhas(v.vista), (QList<std::pair<QString, bool>>{{kSemValidadores, false}}));
         QVERIFY(AcharRotulo(v.vista, "Consultando eleição de líderes..."));  // its failure kept the line
     }

@@ -12,12 +12,10 @@
 #include "cliente/desktop/ui/dashboard.h"
 #include "cliente/desktop/ui/janela.h"
 #include "cliente/desktop/wallet/chaves.h"
+#include "suporte/carteira_teste.h"
 #include "ui/suporte_ui.h"
 
 namespace zorvan::teste {
-
-inline constexpr const char* kMnemonicTeste =
-    "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
 
 struct VistaSolta {
     std::shared_ptr<ui::EstadoDashboard> estado;

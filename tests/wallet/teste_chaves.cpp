@@ -14,6 +14,7 @@
 #include "cliente/desktop/wallet/transferencia.h"
 #include "core/base/hexa.h"
 #include "core/base/sha256.h"
+#include "suporte/carteira_teste.h"
 #include "suporte/suporte.h"
 #include "suporte/destinos.h"
 
@@ -25,11 +26,11 @@ void ReduzirModOrdem(std::uint8_t* x);
 namespace zorvan::wallet {
 namespace {
 
+using teste::kMnemonicTeste;
+using teste::kEnderecoTeste;
+
 constexpr const char* kHashLista = "2685e9c194c82ae67e10ba59d9ea5345a23dc093e92276fc5361f6667d79cd3f";
-constexpr const char* kMnemonicZero =
-    "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
 constexpr const char* kChaveZero = "5efe0385e7b23ae27e1b12eef639145814a742ac72fbc2d3c959a3a3dd4cbcc3";
-constexpr const char* kEnderecoZero = "03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e";
 constexpr const char* kAssinaturaZero =
     "f89aa62de73f989087d1be4ce308b5bbbbf3feece252f043adcdc14432ae27211a752e909a5853ad31947ad2fed7a3b47b1a6dc946e363e1c25858228e0b7ef2";
 
@@ -37,7 +38,7 @@ constexpr const char* kAssinaturaZero =
 constexpr const char* kOrdem = "fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364141";
 constexpr const char* kMeiaOrdem = "7fffffffffffffffffffffffffffffff5d576e7357a4501ddfe92f46681b20a0";
 
-std::string payloadZero() { return std::string("1337:") + kEnderecoZero + ":" + kEnderecoZero + ":5:1:7:0:::0:"; }
+std::string payloadZero() { return std::string("1337:") + kEnderecoTeste + ":" + kEnderecoTeste + ":5:1:7:0:::0:"; }
 
 std::vector<std::string> palavrasDe(std::string_view texto) {
     std::istringstream in{std::string(texto)};
@@ -87,8 +88,8 @@ TEST(ListaPalavras, BuscaEhExataESensivelAMaiusculas) {
 
 TEST(Bip39, VetorPublicoDeEntropiaZero) {
     std::vector<std::uint8_t> zero(16, 0);
-    EXPECT_EQ(mnemonicDe(zero), kMnemonicZero);
-    auto e = MnemonicParaEntropia(kMnemonicZero);
+    EXPECT_EQ(mnemonicDe(zero), kMnemonicTeste);
+    auto e = MnemonicParaEntropia(kMnemonicTeste);
     ASSERT_TRUE(e.ok());
     EXPECT_EQ(std::vector<std::uint8_t>(e.valor.begin(), e.valor.end()), zero);
 }
@@ -122,22 +123,22 @@ TEST(Bip39, TamanhoDeEntropiaInvalidoDaTextoVazio) {
 }
 
 TEST(Chaves, VetorPublicoDeVerificacao) {
-    ChavePrivada chave = chaveDe(kMnemonicZero);
+    ChavePrivada chave = chaveDe(kMnemonicTeste);
     EXPECT_EQ(hexa::Codificar(chave.bytes), kChaveZero);
-    EXPECT_EQ(ObterEnderecoHexString(chave), kEnderecoZero);
+    EXPECT_EQ(ObterEnderecoHexString(chave), kEnderecoTeste);
     EXPECT_EQ(AssinarTransacao(chave, payloadZero()), kAssinaturaZero);
-    EXPECT_TRUE(VerificarAssinatura(kEnderecoZero, payloadZero(), kAssinaturaZero));
+    EXPECT_TRUE(VerificarAssinatura(kEnderecoTeste, payloadZero(), kAssinaturaZero));
 }
 
 // The one transfer builder: the fields a plain payment carries, and the known signature of its
 // payload (the vector above), so the node, the CLI and the send view sign the same bytes.
 TEST(Transferencia, CamposEAssinaturaDoVetorConhecido) {
-    auto chave = MnemonicParaChavePrivada(kMnemonicZero);
+    auto chave = MnemonicParaChavePrivada(kMnemonicTeste);
     ASSERT_TRUE(chave.ok());
-    const bloco::Transacao tx = AssinarTransferencia(chave.valor, kEnderecoZero, kEnderecoZero, 5, 1, 7);
+    const bloco::Transacao tx = AssinarTransferencia(chave.valor, kEnderecoTeste, kEnderecoTeste, 5, 1, 7);
     bloco::Transacao esperada;
     esperada.ChainID = 1337;
-    esperada.De = esperada.Para = kEnderecoZero;
+    esperada.De = esperada.Para = kEnderecoTeste;
     esperada.Valor = 5;
     esperada.Taxa = 1;
     esperada.Nonce = 7;
@@ -172,7 +173,7 @@ TEST(Chaves, GeracaoRespeitaOTamanhoPedido) {
 }
 
 TEST(Chaves, MnemonicsInvalidosSaoRecusados) {
-    const std::string base = kMnemonicZero;
+    const std::string base = kMnemonicTeste;
     std::string umaMaiuscula = base;
     umaMaiuscula[0] = 'A';
     std::string checksumErrado = base.substr(0, base.rfind(' ')) + " abacate";
@@ -203,7 +204,7 @@ TEST(Chaves, MnemonicsInvalidosSaoRecusados) {
 }
 
 TEST(Chaves, EspacosValidamMasMudamAChaveAteNormalizar) {
-    const std::string base = kMnemonicZero;
+    const std::string base = kMnemonicTeste;
     auto trocarEspacos = [&](const std::string& por) {
         std::string s;
         for (char c : base) c == ' ' ? s += por : s += c;
@@ -268,7 +269,7 @@ TEST(Normalizacao, ApararEspacosSoEmVolta) {
 }
 
 TEST(Assinatura, DeterministicaLowSEDoPayloadVazio) {
-    const ChavePrivada chave = chaveDe(kMnemonicZero);
+    const ChavePrivada chave = chaveDe(kMnemonicTeste);
     std::vector<std::string> payloads = {std::string(), payloadZero(), std::string(100000, 'z'),
                                          std::string("\0\xff", 2)};
     for (int i = 0; i < 40; ++i) payloads.push_back("payload " + std::to_string(i));
@@ -279,7 +280,7 @@ TEST(Assinatura, DeterministicaLowSEDoPayloadVazio) {
         EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
         EXPECT_EQ(a, AssinarTransacao(chave, payload));
         EXPECT_LE(a.substr(64), kMeiaOrdem) << "s above n/2";
-        EXPECT_TRUE(VerificarAssinatura(kEnderecoZero, payload, a));
+        EXPECT_TRUE(VerificarAssinatura(kEnderecoTeste, payload, a));
         distintas.insert(a);
     }
     EXPECT_EQ(distintas.size(), payloads.size());
@@ -303,28 +304,28 @@ TEST(Assinatura, VerificacaoRecusaAdulteracoes) {
         std::string endereco, payload, assinatura;
     };
     const std::vector<Caso> recusadas = {
-        {kEnderecoZero, payload + " ", boa},
-        {kEnderecoZero, "", boa},
-        {kEnderecoZero, payload, rAlterado},
-        {kEnderecoZero, payload, sAlterado},
-        {kEnderecoZero, payload, sAlto},
+        {kEnderecoTeste, payload + " ", boa},
+        {kEnderecoTeste, "", boa},
+        {kEnderecoTeste, payload, rAlterado},
+        {kEnderecoTeste, payload, sAlterado},
+        {kEnderecoTeste, payload, sAlto},
         {outroEndereco, payload, boa},
-        {kEnderecoZero, payload, boa.substr(0, 126)},
-        {kEnderecoZero, payload, boa + "00"},
-        {kEnderecoZero, payload, ""},
-        {kEnderecoZero, payload, std::string(128, '0')},
-        {kEnderecoZero, payload, std::string(128, 'f')},  // r and s above n
-        {kEnderecoZero, payload, "zz" + boa.substr(2)},
-        {kEnderecoZero, payload, std::string(64, '0') + boa.substr(64)},
+        {kEnderecoTeste, payload, boa.substr(0, 126)},
+        {kEnderecoTeste, payload, boa + "00"},
+        {kEnderecoTeste, payload, ""},
+        {kEnderecoTeste, payload, std::string(128, '0')},
+        {kEnderecoTeste, payload, std::string(128, 'f')},  // r and s above n
+        {kEnderecoTeste, payload, "zz" + boa.substr(2)},
+        {kEnderecoTeste, payload, std::string(64, '0') + boa.substr(64)},
         {"", payload, boa},
-        {"04" + std::string(kEnderecoZero).substr(2), payload, boa},
+        {"04" + std::string(kEnderecoTeste).substr(2), payload, boa},
     };
     for (const auto& c : recusadas)
         EXPECT_FALSE(VerificarAssinatura(c.endereco, c.payload, c.assinatura))
             << c.endereco << " [" << c.payload << "] " << c.assinatura;
 
     // Hexadecimal is read in either case.
-    std::string maiuscula = boa, enderecoMaiusculo = kEnderecoZero;
+    std::string maiuscula = boa, enderecoMaiusculo = kEnderecoTeste;
     for (char& ch : maiuscula) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     for (char& ch : enderecoMaiusculo) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     EXPECT_TRUE(VerificarAssinatura(enderecoMaiusculo, payload, maiuscula));
@@ -341,7 +342,7 @@ TEST(Endereco, FormaEValidade) {
         EXPECT_TRUE(EnderecoValido(e)) << e;
     }
 
-    const std::string boa = kEnderecoZero;
+    const std::string boa = kEnderecoTeste;
     std::string maiuscula = boa;
     for (char& ch : maiuscula) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     struct Caso {
@@ -406,7 +407,7 @@ TEST(Chaves, UsoConcorrenteDaODerivacaoEsperada) {
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < assinaturas.size(); ++i)
         threads.emplace_back([&, i] {
-            auto r = MnemonicParaChavePrivada(kMnemonicZero);
+            auto r = MnemonicParaChavePrivada(kMnemonicTeste);
             if (r.ok()) assinaturas[i] = AssinarTransacao(r.valor, payloadZero());
         });
     for (auto& t : threads) t.join();

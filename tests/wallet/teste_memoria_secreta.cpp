@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "cliente/desktop/wallet/storage_codec.h"
 #include "core/base/codec.h"
 #include "core/base/segredo.h"
+#include "suporte/memoria.h"
 #include "suporte/suporte.h"
 
 namespace {
@@ -42,6 +44,9 @@ void examinar(void* p) {
 // A reused block may still hold what an earlier owner freed unwiped (this file's own copies of
 // the mnemonic, say); zero-filled, it can only show what its new owner wrote.
 void* zerado(void* p) noexcept {
+    // The whole usable block is more than was asked for: hide the pointer from the fortified
+    // memset's view of the requested size.
+    asm volatile("" : "+r"(p));
     if (p != nullptr) std::memset(p, 0, malloc_usable_size(p));
     return p;
 }
@@ -179,6 +184,54 @@ TEST_F(MemoriaSecreta, CarregarCarteiraNaoDeixaOMnemonic) {
     });
     EXPECT_TRUE(aberta);
     EXPECT_EQ(blocos, 0);
+}
+
+// Past 1024 live guarded blocks a secret goes to ordinary heap memory, which must be wiped when
+// released as a guarded block is: the hook sees each block before it goes back to the heap.
+TEST_F(MemoriaSecreta, MemoriaComumAlemDosBlocosGuardadosEhApagadaAoLiberar) {
+    std::vector<BlocoSecreto> ocupados;
+    ocupados.reserve(1024);
+    for (int i = 0; i < 1024; ++i) ocupados.emplace_back(16);
+    // Each case keeps the mnemonic in a secret container, says whether the fallback took it
+    // (the container is not in guarded pages) and drops it while the hook watches.
+    struct Caso {
+        const char* nome;
+        void (*guardarESoltar)(const std::string& m, bool& comum);
+    };
+    static const auto comumEm = [](const void* p) {
+        const bool antes = vigiando;
+        vigiando = false;  // reading the mappings frees nothing secret, but keep it out
+        const bool comum = !teste::MapeamentoDe(p).tem("dd");
+        vigiando = antes;
+        return comum;
+    };
+    const Caso casos[] = {
+        {"bloco",
+         [](const std::string& m, bool& comum) {
+             BlocoSecreto b(m.size());
+             std::copy(m.begin(), m.end(), b.data());
+             comum = comumEm(b.data());
+         }},
+        {"bytes",
+         [](const std::string& m, bool& comum) {
+             BytesSecretos v(m.begin(), m.end());
+             comum = comumEm(v.data());
+         }},
+        // Growing letter by letter leaves the first characters in each smaller block it leaves.
+        {"texto que cresce",
+         [](const std::string& m, bool& comum) {
+             TextoSecreto t;
+             comum = comumEm(t.data());
+             for (char c : m) t.push_back(c);
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        bool comum = false;
+        const int blocos = blocosLiberadosComOMnemonic([&] { c.guardarESoltar(mnemonic, comum); });
+        EXPECT_TRUE(comum) << "the secret went to guarded pages: the fallback was not reached";
+        EXPECT_EQ(blocos, 0);
+    }
 }
 
 }  // namespace

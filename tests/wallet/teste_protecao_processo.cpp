@@ -21,15 +21,16 @@
 #include "cliente/desktop/wallet/chaves.h"
 #include "core/base/segredo.h"
 #include "suporte/memoria.h"
+#include "suporte/carteira_teste.h"
 #include "suporte/suporte.h"
 
 namespace zorvan::wallet {
 namespace {
+
+using teste::kMnemonicTeste;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr const char* kMnemonic =
-    "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
 
 // The owner of /proc/PID/status: the process's user, or root once it is non-dumpable.
 uid_t donoDe(pid_t pid) {
@@ -86,7 +87,7 @@ int segundoProcesso(pid_t alvo, std::uintptr_t endereco, const ChavePrivada& esp
 }
 
 TEST(ProtecaoProcesso, OutroProcessoNaoLeNemSeAnexaAoProcessoDaCarteira) {
-    auto esperada = MnemonicParaChavePrivada(kMnemonic);
+    auto esperada = MnemonicParaChavePrivada(kMnemonicTeste);
     ASSERT_TRUE(esperada.ok());
     int pedidos[2], respostas[2];
     ASSERT_EQ(::pipe(pedidos), 0);
@@ -97,7 +98,7 @@ TEST(ProtecaoProcesso, OutroProcessoNaoLeNemSeAnexaAoProcessoDaCarteira) {
         ::close(respostas[0]);
         if (!teste::DeixarDeSerRoot()) ::_exit(100);
         ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);  // as any program starts (a change of user clears it)
-        auto chave = MnemonicParaChavePrivada(kMnemonic);
+        auto chave = MnemonicParaChavePrivada(kMnemonicTeste);
         const auto endereco = reinterpret_cast<std::uintptr_t>(chave.valor.data());
         [[maybe_unused]] auto e1 = ::write(respostas[1], &endereco, sizeof endereco);
         for (char c; ::read(pedidos[0], &c, 1) == 1 && c == 'p';) {

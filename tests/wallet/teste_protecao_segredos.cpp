@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 #include "cliente/desktop/wallet/chaves.h"
 #include "cliente/desktop/wallet/storage.h"
 #include "core/base/segredo.h"
+#include "suporte/carteira_teste.h"
 #include "suporte/memoria.h"
 #include "suporte/suporte.h"
 
@@ -123,6 +125,43 @@ TEST(ProtecaoSegredos, TextoSecretoNuncaGuardaCaracteresNoProprioObjeto) {
     }
 }
 
+// What would put a short secret back into the string's inline buffer does not compile: the
+// buffer cannot be shrunk or swapped, and the text cannot be seen, converted or moved as the
+// string it holds.
+template <class T>
+concept EncolheOBuffer = requires(T t) { t.shrink_to_fit(); };
+template <class T>
+concept TrocaOBuffer = requires(T a, StringLimpa b) { a.swap(b); };
+template <class T>
+concept VistoComoString = requires(T t) { static_cast<StringLimpa&>(t); };
+static_assert(!EncolheOBuffer<TextoSecreto>);
+static_assert(!TrocaOBuffer<TextoSecreto>);
+static_assert(!VistoComoString<TextoSecreto>);
+static_assert(!std::is_base_of_v<StringLimpa, TextoSecreto>);
+static_assert(!std::is_constructible_v<StringLimpa, TextoSecreto&&>);
+static_assert(!std::is_constructible_v<std::string, TextoSecreto&&>);
+static_assert(!std::is_assignable_v<StringLimpa&, TextoSecreto&&>);
+// The checks are able to fail: the string itself has every one of these.
+static_assert(EncolheOBuffer<StringLimpa> && TrocaOBuffer<StringLimpa> && VistoComoString<StringLimpa>);
+
+// Shortening and clearing wipe what they drop, and leave the block where it was (no smaller
+// buffer, no inline one).
+TEST(ProtecaoSegredos, TextoSecretoEncurtadoApagaOQueSaiESegueNoMesmoBloco) {
+    TextoSecreto t(std::string_view("segredo de trinta e tantos caracteres"));
+    const char* bloco = t.data();
+    t.resize(7);
+    EXPECT_EQ(t.vista(), "segredo");
+    EXPECT_EQ(t.data(), bloco);
+    for (std::size_t i = 7; i < 37; ++i) EXPECT_EQ(bloco[i], '\0') << i;
+    t.clear();
+    EXPECT_TRUE(t.empty());
+    EXPECT_EQ(t.data(), bloco);
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(bloco[i], '\0') << i;
+    t.append("ab");
+    t.resize(4);
+    EXPECT_EQ(t.vista(), std::string_view("ab\0\0", 4));
+}
+
 TEST(ProtecaoSegredos, ArraySecretoMovidoOuCopiadoFicaEmPaginasProtegidas) {
     ArraySecreto<32> a;
     for (std::size_t i = 0; i < a.size(); ++i) a.bytes[i] = static_cast<std::uint8_t>(i + 1);
@@ -176,8 +215,7 @@ TEST(ProtecaoSegredos, DesbloqueioDeixaChaveEMnemonicSoEmPaginasProtegidas) {
 // Without permission to lock memory (RLIMIT_MEMLOCK 0, no privilege) the secrets still work, in
 // pages that are still left out of core dumps, and the program says so once on stderr.
 TEST(ProtecaoSegredos, SemPermissaoDeTravarFuncionaEAvisaUmaVez) {
-    const std::string mnemonic =
-        "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
+    const std::string mnemonic = teste::kMnemonicTeste;
     auto esperada = MnemonicParaChavePrivada(mnemonic);
     ASSERT_TRUE(esperada.ok());
     const std::string endereco = ObterEnderecoHexString(esperada.valor);

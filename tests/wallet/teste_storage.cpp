@@ -23,10 +23,13 @@
 #include "cliente/desktop/wallet/storage.h"
 #include "core/base/hexa.h"
 #include "core/base/sha256.h"
+#include "suporte/carteira_teste.h"
 #include "suporte/suporte.h"
 
 namespace zorvan::wallet {
 namespace {
+
+using teste::kMnemonicTeste;
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -34,8 +37,6 @@ using ::testing::StartsWith;
 using teste::EscreverArquivo;
 using teste::LerArquivo;
 
-constexpr const char* kMnemonic =
-    "abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abacate abater";
 
 // ---- fixtures built independently of the code under test, straight with OpenSSL ----------
 
@@ -98,7 +99,7 @@ std::string legado(std::string_view senha, std::string_view mnemonic) {
 // the many format cases cost nothing; `campos` overrides or removes (null) keys afterwards.
 struct V2 {
     std::string senha = "senha-v2";
-    std::string texto = std::string(R"({"mnemonic":")") + kMnemonic + R"(","criado_em":1})";
+    std::string texto = std::string(R"({"mnemonic":")") + kMnemonicTeste + R"(","criado_em":1})";
     std::uint64_t n = 16, r = 1, p = 1;
     std::size_t tamanhoNonce = 12, tamanhoSalt = 32;
     nlohmann::ordered_json campos = nlohmann::ordered_json::object();
@@ -152,6 +153,7 @@ protected:
     fs::path pastaCarteiras() const { return tmp.caminho() / "config" / "kuvra_wallet"; }
     void TearDown() override {
         arquivos::DefinirFuncaoEscrita({});
+        arquivos::DefinirFuncaoSincronizacao({});
         interno::DefinirFonteAleatoria({});
     }
 };
@@ -160,7 +162,7 @@ protected:
 
 TEST_F(Storage, SalvaNoLayoutV2ExatoEAbreDeVolta) {
     ::umask(022);
-    ASSERT_FALSE(SalvarCarteira("carteira_02ab3f.dat", kMnemonic, "senha forte"));
+    ASSERT_FALSE(SalvarCarteira("carteira_02ab3f.dat", kMnemonicTeste, "senha forte"));
     const fs::path arquivo = pastaCarteiras() / "carteira_02ab3f.dat";
     EXPECT_EQ(modo(pastaCarteiras()), 0700u);
     EXPECT_EQ(modo(arquivo), 0600u);
@@ -186,12 +188,12 @@ TEST_F(Storage, SalvaNoLayoutV2ExatoEAbreDeVolta) {
     const std::string texto = abrirGcm(chave, *hexa::Decodificar(m[2].str()), *hexa::Decodificar(m[3].str()));
     const long long agora = static_cast<long long>(std::time(nullptr));
     std::smatch p;
-    ASSERT_TRUE(std::regex_match(texto, p, std::regex(std::string(R"(\{"mnemonic":")") + kMnemonic +
+    ASSERT_TRUE(std::regex_match(texto, p, std::regex(std::string(R"(\{"mnemonic":")") + kMnemonicTeste +
                                                       R"(","criado_em":(\d+)\})")))
         << texto;
     EXPECT_LE(std::abs(std::stoll(p[1].str()) - agora), 60);
 
-    EXPECT_EQ(carregar("carteira_02ab3f.dat", "senha forte"), kMnemonic);
+    EXPECT_EQ(carregar("carteira_02ab3f.dat", "senha forte"), kMnemonicTeste);
     EXPECT_EQ(carregar(arquivo.string(), "senha errada"), "ERRO senha incorreta");
 }
 
@@ -200,11 +202,11 @@ TEST_F(Storage, V2SemNRPUsaOsPadroes) {
     v.n = 32768, v.r = 8, v.p = 1;
     v.campos = {{"n", nullptr}, {"r", nullptr}, {"p", nullptr}};
     EscreverArquivo("carteira_sem.dat", v.documento());
-    EXPECT_EQ(carregar("carteira_sem.dat", v.senha), kMnemonic);
+    EXPECT_EQ(carregar("carteira_sem.dat", v.senha), kMnemonicTeste);
 
     v.campos = {{"n", 0}, {"r", 0}, {"p", 0}};
     EscreverArquivo("carteira_zero.dat", v.documento());
-    EXPECT_EQ(carregar("carteira_zero.dat", v.senha), kMnemonic);
+    EXPECT_EQ(carregar("carteira_zero.dat", v.senha), kMnemonicTeste);
 }
 
 TEST_F(Storage, PayloadQueNaoDaMnemonicDevolveOTextoAberto) {
@@ -232,7 +234,7 @@ TEST_F(Storage, SaltDeQualquerTamanhoESenhaVazia) {
             v.tamanhoSalt = tamanho;
             v.senha = senha;
             EscreverArquivo("carteira_s.dat", v.documento());
-            EXPECT_EQ(carregar("carteira_s.dat", senha), kMnemonic) << tamanho << " '" << senha << "'";
+            EXPECT_EQ(carregar("carteira_s.dat", senha), kMnemonicTeste) << tamanho << " '" << senha << "'";
         }
     }
 }
@@ -240,10 +242,10 @@ TEST_F(Storage, SaltDeQualquerTamanhoESenhaVazia) {
 // ---- legacy ---------------------------------------------------------------------------------
 
 TEST_F(Storage, LegadoAbreEmQualquerCaixaERecusaSenhaErrada) {
-    std::string hex = legado("senha antiga", kMnemonic);
+    std::string hex = legado("senha antiga", kMnemonicTeste);
     for (char& ch : hex) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     EscreverArquivo("carteira.dat", hex);
-    EXPECT_EQ(carregar("carteira.dat", "senha antiga"), kMnemonic);
+    EXPECT_EQ(carregar("carteira.dat", "senha antiga"), kMnemonicTeste);
     EXPECT_EQ(carregar("carteira.dat", "outra senha"), "ERRO senha incorreta");
 }
 
@@ -339,7 +341,7 @@ TEST_F(Storage, LimitesDoScryptDiretoEPeloArquivo) {
         EscreverArquivo("carteira_h.dat", v.documento());
         const std::string obtido = carregar("carteira_h.dat", v.senha);
         if (c.motivo == nullptr) {
-            EXPECT_EQ(obtido, kMnemonic) << rotulo;
+            EXPECT_EQ(obtido, kMnemonicTeste) << rotulo;
         } else {
             EXPECT_THAT(obtido, StartsWith("ERRO erro na chave scrypt: ")) << rotulo;
             EXPECT_THAT(obtido, HasSubstr(c.motivo)) << rotulo;
@@ -427,7 +429,7 @@ TEST_F(Storage, SalvarPorCimaGuardaOConteudoAnterior) {
     ::chmod(alvo.c_str(), 0644);
 
     ASSERT_FALSE(SalvarCarteira("carteira_02ab3f.dat", "outra carteira", "senha nova 1"));
-    ASSERT_FALSE(SalvarCarteira("carteira_02ab3f.dat", kMnemonic, "senha nova 2"));
+    ASSERT_FALSE(SalvarCarteira("carteira_02ab3f.dat", kMnemonicTeste, "senha nova 2"));
 
     std::vector<std::string> copias;
     for (const auto& n : nomesEm(pastaCarteiras()))
@@ -443,10 +445,10 @@ TEST_F(Storage, SalvarPorCimaGuardaOConteudoAnterior) {
                                        LerArquivo(pastaCarteiras() / copias[1])};
     EXPECT_THAT(conteudos, ::testing::Contains(bytesAntigos));
     EXPECT_NE(conteudos[0], conteudos[1]);
-    EXPECT_TRUE(carregar((pastaCarteiras() / copias[0]).string(), antiga.senha) == kMnemonic ||
-                carregar((pastaCarteiras() / copias[1]).string(), antiga.senha) == kMnemonic);
+    EXPECT_TRUE(carregar((pastaCarteiras() / copias[0]).string(), antiga.senha) == kMnemonicTeste ||
+                carregar((pastaCarteiras() / copias[1]).string(), antiga.senha) == kMnemonicTeste);
     EXPECT_EQ(modo(alvo), 0600u);
-    EXPECT_EQ(carregar("carteira_02ab3f.dat", "senha nova 2"), kMnemonic);
+    EXPECT_EQ(carregar("carteira_02ab3f.dat", "senha nova 2"), kMnemonicTeste);
     EXPECT_EQ(ListarCarteiras(), std::vector<std::string>{alvo.string()});
 }
 
@@ -469,12 +471,12 @@ TEST_F(Storage, EscritaQueFalhaNoMeioDeixaOArquivoAnterior) {
     // 0: the copy of the old file fails; 1: the new file itself fails half-way.
     for (int inteiras : {0, 1}) {
         arquivos::DefinirFuncaoEscrita(escritaQueFalha(inteiras));
-        Erro erro = SalvarCarteira("carteira_x.dat", kMnemonic, "nova senha");
+        Erro erro = SalvarCarteira("carteira_x.dat", kMnemonicTeste, "nova senha");
         arquivos::DefinirFuncaoEscrita({});
         ASSERT_TRUE(erro) << inteiras;
         EXPECT_THAT(erro.Mensagem(), HasSubstr(std::strerror(ENOSPC))) << inteiras;
         EXPECT_EQ(LerArquivo("carteira_x.dat"), bytesAntigos) << inteiras;
-        EXPECT_EQ(carregar("carteira_x.dat", antiga.senha), kMnemonic) << inteiras;
+        EXPECT_EQ(carregar("carteira_x.dat", antiga.senha), kMnemonicTeste) << inteiras;
         for (const auto& n : nomesEm(tmp.caminho())) {
             EXPECT_EQ(n.find(".tmp"), std::string::npos) << "temporary left behind: " << n;
             if (inteiras == 0) {
@@ -500,26 +502,26 @@ TEST_F(Storage, CopiaIgualAMaisRecenteNaoSeRepete) {
     };
 
     arquivos::DefinirFuncaoEscrita(escritaQueFalha(1));  // the copy is written, the new file is not
-    ASSERT_TRUE(SalvarCarteira("carteira_x.dat", kMnemonic, "nova senha"));
+    ASSERT_TRUE(SalvarCarteira("carteira_x.dat", kMnemonicTeste, "nova senha"));
     arquivos::DefinirFuncaoEscrita({});
     ASSERT_EQ(copias(), std::vector<std::string>{bytesAntigos});
 
-    ASSERT_FALSE(SalvarCarteira("carteira_x.dat", kMnemonic, "nova senha"));
+    ASSERT_FALSE(SalvarCarteira("carteira_x.dat", kMnemonicTeste, "nova senha"));
     EXPECT_EQ(copias(), std::vector<std::string>{bytesAntigos});  // the same bytes: no second copy
     const std::string primeiraNova = LerArquivo(alvo);
 
-    ASSERT_FALSE(SalvarCarteira("carteira_x.dat", kMnemonic, "outra senha"));
+    ASSERT_FALSE(SalvarCarteira("carteira_x.dat", kMnemonicTeste, "outra senha"));
     auto duas = copias();
     std::sort(duas.begin(), duas.end());
     std::vector<std::string> esperadas{bytesAntigos, primeiraNova};
     std::sort(esperadas.begin(), esperadas.end());
     EXPECT_EQ(duas, esperadas);
-    EXPECT_EQ(carregar("carteira_x.dat", "outra senha"), kMnemonic);
+    EXPECT_EQ(carregar("carteira_x.dat", "outra senha"), kMnemonicTeste);
 
     // Only the newest copy counts: the file back to the old bytes (restored by hand) is copied
     // again, since the newest copy holds the first new bytes.
     EscreverArquivo(alvo, bytesAntigos);
-    ASSERT_FALSE(SalvarCarteira("carteira_x.dat", kMnemonic, "senha 3"));
+    ASSERT_FALSE(SalvarCarteira("carteira_x.dat", kMnemonicTeste, "senha 3"));
     EXPECT_EQ(copias().size(), 3u);
 }
 
@@ -555,7 +557,7 @@ TEST_F(Storage, SalvarRemoveTemporariosAbandonadosDoProprioArquivo) {
     EXPECT_TRUE(fs::is_directory(p / ".contatos.json.tmp-aaaaaaaaaaaaaaaa"));
     for (const auto& n : semelhantes) EXPECT_TRUE(fs::exists(p / n)) << n;
 
-    ASSERT_FALSE(SalvarCarteira("carteira_x.dat", kMnemonic, "senha"));
+    ASSERT_FALSE(SalvarCarteira("carteira_x.dat", kMnemonicTeste, "senha"));
     EXPECT_FALSE(fs::exists(p / abandonadoCarteira));
     EXPECT_TRUE(fs::exists(p / vivo));
 
@@ -618,10 +620,10 @@ TEST_F(Storage, FonteAleatoriaQueFalha) {
         });
     };
     falharNa(1);
-    EXPECT_EQ(SalvarCarteira("carteira_r.dat", kMnemonic, "senha123").Mensagem(),
+    EXPECT_EQ(SalvarCarteira("carteira_r.dat", kMnemonicTeste, "senha123").Mensagem(),
               "falha ao gerar salt seguro: entropia esgotada");
     falharNa(2);
-    EXPECT_EQ(SalvarCarteira("carteira_r.dat", kMnemonic, "senha123").Mensagem(), "entropia esgotada");
+    EXPECT_EQ(SalvarCarteira("carteira_r.dat", kMnemonicTeste, "senha123").Mensagem(), "entropia esgotada");
     EXPECT_FALSE(fs::exists(pastaCarteiras() / "carteira_r.dat"));
 }
 
@@ -662,7 +664,7 @@ TEST_F(Storage, PastaQueNaoSePodeCriarEhOErroDosSalvamentos) {
         c.preparar();
         const std::string esperado =
             "falha ao criar a pasta de carteiras: " + c.falhou.string() + ": " + std::strerror(c.motivo);
-        EXPECT_EQ(SalvarCarteira("carteira_z.dat", kMnemonic, "senha123").Mensagem(), esperado);
+        EXPECT_EQ(SalvarCarteira("carteira_z.dat", kMnemonicTeste, "senha123").Mensagem(), esperado);
         EXPECT_EQ(SalvarContato("Ana", "e1").Mensagem(), esperado);
         EXPECT_EQ(CriarDiretorioCarteiras().erro.Mensagem(), esperado);
         if (fs::exists(config)) fs::permissions(config, fs::perms::owner_all);
@@ -680,8 +682,40 @@ TEST_F(Storage, PastaQueNaoSePodeCriarEhOErroDosSalvamentos) {
 TEST_F(Storage, ErroDeEscritaVoltaComoEstaNaSalvarCarteira) {
     EscreverArquivo("um_arquivo", "x");  // a file where a folder is needed: fails even as root
     const std::string ref = (tmp.caminho() / "um_arquivo" / "carteira_w.dat").string();
-    Erro erro = SalvarCarteira(ref, kMnemonic, "senha123");
+    Erro erro = SalvarCarteira(ref, kMnemonicTeste, "senha123");
     EXPECT_EQ(erro.Mensagem(), ref + ": " + std::string(std::strerror(ENOTDIR)));
+}
+
+// A flush to disk that fails is a failed save: the file is renamed into place only once its bytes
+// are on the disk, so a crash right after can never leave the wallet empty or torn.
+TEST_F(Storage, SincronizacaoQueFalhaDeixaOArquivoAnterior) {
+    V2 antiga;
+    const std::string bytesAntigos = antiga.documento();
+    EscreverArquivo("carteira_x.dat", bytesAntigos);
+
+    // 1: the flush of the copy of the old file fails; 2: the flush of the new file itself.
+    for (int falha : {1, 2}) {
+        SCOPED_TRACE(falha);
+        auto chamadas = std::make_shared<int>(0);
+        arquivos::DefinirFuncaoSincronizacao([=](int fd) {
+            if (++*chamadas < falha) return ::fsync(fd);
+            errno = EIO;
+            return -1;
+        });
+        Erro erro = SalvarCarteira("carteira_x.dat", kMnemonicTeste, "nova senha");
+        arquivos::DefinirFuncaoSincronizacao({});
+        EXPECT_EQ(*chamadas, falha);
+        ASSERT_TRUE(erro);
+        EXPECT_THAT(erro.Mensagem(), HasSubstr(std::strerror(EIO)));
+        EXPECT_EQ(LerArquivo("carteira_x.dat"), bytesAntigos);
+        EXPECT_EQ(carregar("carteira_x.dat", antiga.senha), kMnemonicTeste);
+        for (const auto& n : nomesEm(tmp.caminho())) {
+            EXPECT_EQ(n.find(".tmp"), std::string::npos) << "temporary left behind: " << n;
+            if (falha == 1) {
+                EXPECT_EQ(n.find(".bak"), std::string::npos) << "unflushed copy left behind: " << n;
+            }
+        }
+    }
 }
 
 // ---- the atomic writer and the reader themselves ---------------------------------------------

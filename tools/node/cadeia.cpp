@@ -536,7 +536,7 @@ network::InfoConta Cadeia::Conta(std::string_view endereco) const {
         info.Saldo = it->second.estado.saldo;
         info.Nonce = it->second.estado.nonce;
     }
-    info.SaldoKuvra = static_cast<double>(info.Saldo) / static_cast<double>(kSubunidadesKuvra);
+    info.SaldoKuvra = static_cast<double>(info.Saldo) / bloco::kZorvitPorZVX;
     return info;
 }
 
@@ -575,7 +575,7 @@ network::EstatisticasRede Cadeia::Estatisticas() const {
     e.PoHHash = m.hash;
     e.TaxaMinima = config_.taxaMinima;
     e.RecompensaBloco = config_.recompensa;
-    e.SubunidadesKuvra = kSubunidadesKuvra;
+    e.SubunidadesKuvra = bloco::kZorvitEmUmZVX;
     return e;
 }
 

@@ -26,16 +26,16 @@
 #include "cliente/desktop/wallet/chaves.h"
 #include "core/base/erro.h"
 #include "core/bloco/bloco.h"
+#include "core/bloco/quantia.h"
 #include "tools/node/armazenamento.h"
 #include "tools/node/poh.h"
 #include "tools/node/registros.h"
 
 namespace zorvan::node {
 
-inline constexpr std::uint64_t kSubunidadesKuvra = 100000000;
 inline constexpr std::uint64_t kTaxaMinimaPadrao = 10000;
-inline constexpr std::uint64_t kRecompensaPadrao = kSubunidadesKuvra;          // 1 ZVX per block
-inline constexpr std::uint64_t kSaldoFaucetPadrao = 1000000000 * kSubunidadesKuvra;  // 10^9 ZVX
+inline constexpr std::uint64_t kRecompensaPadrao = bloco::kZorvitEmUmZVX;  // 1 ZVX per block
+inline constexpr std::uint64_t kSaldoFaucetPadrao = 1000000000 * bloco::kZorvitEmUmZVX;  // 10^9 ZVX
 
 struct ConfigCadeia {
     std::uint64_t taxaMinima = kTaxaMinimaPadrao;

@@ -117,7 +117,7 @@ Resultado<std::unique_ptr<No>> No::Criar(const OpcoesNo& opcoes) {
             if (c.erro) return {{}, c.erro};
             chaves[c.valor.endereco] = std::move(c.valor.chave);
             // Unequal stakes, so the schedule visibly follows the weight.
-            g.Validadores.push_back({c.valor.endereco, static_cast<std::uint64_t>(i) * 100000 * kSubunidadesKuvra});
+            g.Validadores.push_back({c.valor.endereco, static_cast<std::uint64_t>(i) * 100000 * bloco::kZorvitEmUmZVX});
         }
         return {std::move(g), {}};
     };

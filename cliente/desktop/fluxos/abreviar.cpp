@@ -1,5 +1,7 @@
 #include "cliente/desktop/fluxos/abreviar.h"
 
+#include <algorithm>
+
 namespace zorvan::fluxos {
 namespace {
 
@@ -23,14 +25,24 @@ std::size_t inicioDoCaractere(std::string_view s, std::size_t indice) {
 
 }  // namespace
 
-std::string_view Prefixo(std::string_view texto, std::size_t n) { return texto.substr(0, inicioDoCaractere(texto, n)); }
+std::string_view PrefixoEmCaracteres(std::string_view texto, std::size_t n) {
+    return texto.substr(0, inicioDoCaractere(texto, n));
+}
 
-std::string Encurtar(std::string_view texto, std::size_t limite, std::size_t lado) {
+std::string EncurtarEmCaracteres(std::string_view texto, std::size_t limite, std::size_t lado) {
     const std::size_t n = contarCaracteres(texto);
     if (n <= limite) return std::string(texto);
-    std::string s(Prefixo(texto, lado));
+    std::string s(PrefixoEmCaracteres(texto, lado));
     s += "...";
     s += texto.substr(inicioDoCaractere(texto, n - lado));
+    return s;
+}
+
+std::string EncurtarEmBytes(std::string_view texto, std::size_t limite, std::size_t inicio, std::size_t fim) {
+    if (texto.size() <= limite) return std::string(texto);
+    std::string s(texto.substr(0, inicio));
+    s += "...";
+    if (fim != 0) s += texto.substr(texto.size() - std::min(fim, texto.size()));
     return s;
 }
 

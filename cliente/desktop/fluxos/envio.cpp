@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "cliente/desktop/fluxos/moeda.h"
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/wallet/transferencia.h"
 #include "core/bloco/quantia.h"
@@ -28,8 +29,8 @@ Resultado<EnvioRevisado> RevisarEnvio(std::string_view origem, std::string_view 
 
     const bool estoura = e.valor > std::numeric_limits<std::uint64_t>::max() - e.taxa;
     if (estoura || e.valor + e.taxa > e.conta.Saldo)
-        return {{}, Erro(fmt::format("Saldo insuficiente! Você possui {:.4f} ZVX (Necessário: {:.4f} com taxa).",
-                                     e.conta.SaldoKuvra,
+        return {{}, Erro(fmt::format("Saldo insuficiente! Você possui {} (Necessário: {:.4f} com taxa).",
+                                     TextoZVX(e.conta.SaldoKuvra),
                                      (static_cast<double>(e.valor) + static_cast<double>(e.taxa)) /
                                          bloco::kZorvitPorZVX))};
     return {std::move(e), {}};

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "cliente/desktop/fluxos/abreviar.h"
+#include "cliente/desktop/fluxos/moeda.h"
 #include "cliente/desktop/network/api_cliente.h"
 #include "core/bloco/quantia.h"
 
@@ -20,10 +21,10 @@ LinhaHistorico DescreverTransacao(const bloco::TransacaoHistorico& tx, std::stri
     LinhaHistorico l;
     l.direcao = recebida ? Direcao::Recebida : Direcao::Enviada;
     l.cor = recebida ? kVerde : kVermelho;
-    l.quantia = fmt::format("{} {:.4f} ZVX", recebida ? "↙️" : "↗️",
-                            static_cast<double>(tx.Valor) / bloco::kZorvitPorZVX);
+    l.quantia = fmt::format("{} {}", recebida ? "↙️" : "↗️",
+                            TextoZVX(static_cast<double>(tx.Valor) / bloco::kZorvitPorZVX));
     l.legenda = recebida ? "Crédito Recebido" : "Transferência Enviada";
-    l.detalhes = fmt::format("Contraparte: {} | Nonce #{} | Taxa: {} zorvit", Encurtar(contraparte, 16, 8), tx.Nonce,
+    l.detalhes = fmt::format("Contraparte: {} | Nonce #{} | Taxa: {} zorvit", EncurtarEmCaracteres(contraparte, 16, 8), tx.Nonce,
                              tx.Taxa);
     return l;
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "cliente/desktop/fluxos/abreviar.h"
 #include "core/base/texto.h"
 #include "core/bloco/quantia.h"
 
@@ -9,16 +10,10 @@ namespace zorvan::fluxos {
 namespace {
 
 // Longer than 16 bytes: the first 16 followed by "...".
-std::string encurtar16(std::string_view s) {
-    if (s.size() <= 16) return std::string(s);
-    return std::string(s.substr(0, 16)) + "...";
-}
+std::string encurtar16(std::string_view s) { return EncurtarEmBytes(s, 16, 16, 0); }
 
 // Longer than 16 bytes: the first 12, "..." and the last 4.
-std::string encurtarEndereco(std::string_view s) {
-    if (s.size() <= 16) return std::string(s);
-    return fmt::format("{}...{}", s.substr(0, 12), s.substr(s.size() - 4));
-}
+std::string encurtarEndereco(std::string_view s) { return EncurtarEmBytes(s, 16, 12, 4); }
 
 double emMoedas(std::uint64_t zorvit) { return static_cast<double>(zorvit) / bloco::kZorvitPorZVX; }
 

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include "cliente/desktop/fluxos/moeda.h"
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/ui/abas.h"
 #include "cliente/desktop/ui/components.h"
@@ -46,7 +47,7 @@ QWidget* criarAbaInicio(const Estado& estado) {
             e, [endereco] { return network::ObterConta(endereco); },
             [](EstadoDashboard& estado, const Resultado<network::InfoConta>& r) {
                 if (!r.ok()) return;
-                estado.saldoTexto.Set(QString::asprintf("%.4f ZVX", r.valor.SaldoKuvra));
+                estado.saldoTexto.Set(Q(fluxos::TextoZVX(r.valor.SaldoKuvra)));
                 estado.subunidadesTexto.Set(QStringLiteral("%1 zorvit (subunidades)").arg(r.valor.Saldo));
             });
     });

@@ -21,14 +21,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cliente/desktop/fluxos/abreviar.h"
 #include "cliente/desktop/ui/dialogos.h"
 #include "cliente/desktop/ui/theme.h"
 
 namespace zorvan::ui {
 
 namespace {
-
-int Padding() { return static_cast<int>(TemaInstalado().Size(QStringLiteral("padding"))); }
 
 QString FamiliaMono() {
     static const QString familia = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
@@ -404,15 +403,6 @@ Retangulo* CriarCardCustomizado(QWidget* conteudo, std::optional<QColor> preench
     return card;
 }
 
-std::string EncurtarEndereco(const std::string& endereco) {
-    if (endereco.size() <= 16) return endereco;
-    return endereco.substr(0, 8) + "..." + endereco.substr(endereco.size() - 8);
-}
-
-std::string EncurtarInicio(const std::string& texto, std::size_t n) {
-    return texto.size() <= n ? texto : texto.substr(0, n) + "...";
-}
-
 QWidget* CriarCryptoCard(const std::string& endereco, const QString& saldo, const QString& subunidades,
                          QMainWindow* janela, std::function<void()> aoEnviar, std::function<void()> aoReceber) {
     auto* caixa = new QWidget;
@@ -434,7 +424,7 @@ QWidget* CriarCryptoCard(const std::string& endereco, const QString& saldo, cons
     auto* linhaEndereco = new QWidget;
     auto* he = Linha(linhaEndereco);
     he->addWidget(Rotulo(QStringLiteral("Endereço:")));
-    he->addWidget(Rotulo(Q(EncurtarEndereco(endereco)), {.mono = true}));
+    he->addWidget(Rotulo(Q(fluxos::EncurtarEmBytes(endereco, 16, 8, 8)), {.mono = true}));
     QPointer<QMainWindow> jan(janela);
     he->addWidget(Botao(QStringLiteral("📋 Copiar"), [jan, endereco] {
         QGuiApplication::clipboard()->setText(Q(endereco));

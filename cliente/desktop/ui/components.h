@@ -157,11 +157,6 @@ QWidget* CriarSidebar(const std::vector<ItemSidebar>& itens, const std::string& 
                       std::function<void(const std::string&)> aoSelecionar, std::function<void()> aoTema,
                       const QString& status);
 
-// Longer than 16 bytes: the first 8, "...", the last 8.
-std::string EncurtarEndereco(const std::string& endereco);
-// Longer than `n` bytes: the first `n` followed by "...".
-std::string EncurtarInicio(const std::string& texto, std::size_t n);
-
 // UTF-8 text to QString and back (every text below the widgets is UTF-8).
 inline QString Q(const std::string& s) { return QString::fromStdString(s); }
 inline QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <utility>
 
+#include "cliente/desktop/fluxos/abreviar.h"
+#include "cliente/desktop/fluxos/moeda.h"
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/ui/abas.h"
 #include "cliente/desktop/ui/mobile_nav.h"
@@ -116,7 +118,7 @@ void aplicarStatus(EstadoDashboard& e, const ResultadoStatus& r) {
     if (!r.contaOk) {
         e.saldoTexto.Set(QStringLiteral("Offline"));
     } else {
-        e.saldoTexto.Set(QString::asprintf("%.4f ZVX", r.saldoMoedas));
+        e.saldoTexto.Set(Q(fluxos::TextoZVX(r.saldoMoedas)));
         e.subunidadesTexto.Set(QStringLiteral("%1 zorvit").arg(r.saldo));
     }
     if (!r.redeOk) {
@@ -125,7 +127,7 @@ void aplicarStatus(EstadoDashboard& e, const ResultadoStatus& r) {
         const QString altura = QString::number(r.altura);
         e.statusTexto.Set(QStringLiteral("🟢 Online | Bloco #") + altura);
         e.redeTexto.Set(QStringLiteral("Bloco: #%1  •  Tick: %2  •  Hash: %3")
-                            .arg(altura, Q(r.tick), Q(EncurtarInicio(r.hash, 16))));
+                            .arg(altura, Q(r.tick), Q(fluxos::EncurtarEmBytes(r.hash, 16, 16, 0))));
     }
 }
 

@@ -12,8 +12,6 @@ namespace zorvan::ui {
 
 namespace {
 
-int Padding() { return static_cast<int>(TemaInstalado().Size(QStringLiteral("padding"))); }
-
 // The height a label gives this text in this font on one line (a colour emoji may make the line
 // taller than the font itself).
 int AlturaDeLinha(const QFont& fonte, const QString& texto) {

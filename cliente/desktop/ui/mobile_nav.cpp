@@ -16,8 +16,6 @@ std::function<bool()>& Pergunta() {
     return p;
 }
 
-int Padding() { return static_cast<int>(TemaInstalado().Size(QStringLiteral("padding"))); }
-
 // A background with a one-unit line in "separator" above or below the content.
 Retangulo* FundoComLinha(QColor fundo, QWidget* conteudo, bool linhaEmCima) {
     auto* r = new Retangulo(fundo);

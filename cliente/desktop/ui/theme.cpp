@@ -304,6 +304,8 @@ const ZorvanTheme& TemaInstalado() {
     return Instalado() ? *Instalado() : padrao;
 }
 
+int Padding() { return static_cast<int>(TemaInstalado().Size(QStringLiteral("padding"))); }
+
 QColor CorTema(const QString& nome) {
     const ZorvanTheme& t = TemaInstalado();
     return t.Color(nome, t.variante());

@@ -53,6 +53,8 @@ inline bool TemaClaro() { return temaAtual == QLatin1String("light"); }
 const ZorvanTheme& TemaInstalado();
 // Shortcut for a named colour of the installed theme.
 QColor CorTema(const QString& nome);
+// The installed theme's "padding", in whole pixels.
+int Padding();
 
 // Stores `nome` in temaAtual; with an application, also saves it under the preference "tema"
 // and installs the light theme for "light", the dark one for anything else.

@@ -23,6 +23,13 @@ FuncaoEscrita& funcaoEscrita() {
     return f;
 }
 
+FuncaoSincronizacao& funcaoSincronizacao() {
+    static FuncaoSincronizacao f;
+    return f;
+}
+
+int sincronizar(int fd) { return funcaoSincronizacao() ? funcaoSincronizacao()(fd) : ::fsync(fd); }
+
 Erro erroSistema(const std::string& caminho, int codigo) {
     return Erro(caminho + ": " + std::generic_category().message(codigo));
 }
@@ -79,7 +86,7 @@ int criarEscrever(const std::string& caminho, std::string_view conteudo, mode_t 
     // A file system without flock still writes; its leftovers are then never taken for stale.
     if (travar) ::flock(fd, LOCK_EX | LOCK_NB);
     int erro = 0;
-    if (::fchmod(fd, modo) != 0 || !escreverTudo(fd, conteudo) || ::fsync(fd) != 0) erro = errno;
+    if (::fchmod(fd, modo) != 0 || !escreverTudo(fd, conteudo) || sincronizar(fd) != 0) erro = errno;
     if (erro == 0 && aberto != nullptr) {
         *aberto = fd;
         return 0;
@@ -103,6 +110,12 @@ bool ehSufixoTemporario(std::string_view s) {
 FuncaoEscrita DefinirFuncaoEscrita(FuncaoEscrita f) {
     FuncaoEscrita anterior = std::move(funcaoEscrita());
     funcaoEscrita() = std::move(f);
+    return anterior;
+}
+
+FuncaoSincronizacao DefinirFuncaoSincronizacao(FuncaoSincronizacao f) {
+    FuncaoSincronizacao anterior = std::move(funcaoSincronizacao());
+    funcaoSincronizacao() = std::move(f);
     return anterior;
 }
 

@@ -74,4 +74,10 @@ private:
 using FuncaoEscrita = std::function<ssize_t(int fd, const void* dados, std::size_t n)>;
 FuncaoEscrita DefinirFuncaoEscrita(FuncaoEscrita f);
 
+// Test seam: the function used in place of fsync(2) on each file the writers above write (before
+// it is closed, and renamed into place), so a test can make the flush fail. An empty function
+// restores fsync(2). Returns the previous one. Not for use while other threads write files.
+using FuncaoSincronizacao = std::function<int(int fd)>;
+FuncaoSincronizacao DefinirFuncaoSincronizacao(FuncaoSincronizacao f);
+
 }  // namespace zorvan::wallet::arquivos

@@ -35,13 +35,16 @@ QString Descrever(const QRect& r) {
 
 // The content of a scroll area lies in its viewport, which it may overrun downwards only. A
 // list's viewport reaches past the list's bottom edge by the gap below its last row, and what
-// it holds scrolls: it too is held to the list's width only.
+// it holds scrolls: it too is held to the list's width only, as is the header that scrolls
+// above a list's rows.
 bool ConteudoRolavel(const QWidget* w) {
     const QWidget* pai = w->parentWidget();
     auto* rolagem = pai ? qobject_cast<const QScrollArea*>(pai->parentWidget()) : nullptr;
     if (rolagem && rolagem->viewport() == pai) return true;
     auto* lista = qobject_cast<const QAbstractItemView*>(pai);
-    return lista && lista->viewport() == w;
+    if (lista && lista->viewport() == w) return true;
+    // The header of a list that scrolls under it, as the rows do.
+    return w->objectName() == QLatin1String("cabecalhoLista");
 }
 
 // What a user could not see under `raiz`: each shown widget that sticks out of its parent (out

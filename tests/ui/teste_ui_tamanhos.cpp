@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "cliente/desktop/ui/dashboard.h"
@@ -207,8 +208,18 @@ private slots:
         const QString disposicao = tela ? QString() : movel ? QStringLiteral("-movel") : QStringLiteral("-desktop");
         for (int largura : {0, 700}) {
             const QStringList problemas = Conferir(largura);
-            Salvar(amb->janela(), QStringLiteral("tamanho-%1%2-%3-%4")
-                                      .arg(id, disposicao, largura ? QString::number(largura) : "minimo", tema));
+            const QString nome = QStringLiteral("tamanho-%1%2-%3-%4")
+                                     .arg(id, disposicao, largura ? QString::number(largura) : "minimo", tema);
+            Salvar(amb->janela(), nome);
+            // A list whose rows are wider than itself scrolls sideways: the other end too.
+            for (auto* lista : amb->janela()->centralWidget()->findChildren<QAbstractItemView*>()) {
+                QScrollBar* lado = lista->horizontalScrollBar();
+                if (!lista->isVisible() || lado->maximum() == 0) continue;
+                lado->setValue(lado->maximum());
+                Assentar();
+                Salvar(amb->janela(), nome + "-fim");
+                lado->setValue(0);
+            }
             QVERIFY2(problemas.isEmpty(), qPrintable(QString::number(largura) + ": " + problemas.join("\n")));
         }
     }

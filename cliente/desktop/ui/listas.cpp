@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -219,12 +220,23 @@ int ListaLinhas::verticalOffset() const {
 }
 
 void ListaLinhas::updateGeometries() {
-    QListView::updateGeometries();
-    if (alturaCabecalho_ < 0) return;
+    if (alturaCabecalho_ < 0) {
+        QListView::updateGeometries();
+        return;
+    }
+    // The list's own range leaves the header out: it would pull the bar back (silently, as
+    // the range below is set at once) when the rows alone fit.
+    QScrollBar* barra = verticalScrollBar();
+    const int valor = barra->value();
+    {
+        const QSignalBlocker calada(barra);
+        QListView::updateGeometries();
+    }
     const bool linhas = model() && model()->rowCount(rootIndex()) > 0;
     const int conteudo = linhas ? contentsSize().height() : 0;
-    verticalScrollBar()->setRange(0, std::max(0, alturaCabecalho_ + conteudo - viewport()->height()));
-    verticalScrollBar()->setPageStep(viewport()->height());
+    barra->setRange(0, std::max(0, alturaCabecalho_ + conteudo - viewport()->height()));
+    barra->setPageStep(viewport()->height());
+    barra->setValue(valor);
 }
 
 void ListaLinhas::resizeEvent(QResizeEvent* e) {
@@ -284,13 +296,10 @@ void ListaLinhas::restaurarLugar() {
     const int linhas = modelo->rowCount(rootIndex());
     if (linhas == 0) return;
     doItemsLayout();  // the new rows' geometry, so the scroll position can be set now
-    horizontalScrollBar()->setValue(lugar_.horizontal);
-    verticalScrollBar()->setValue(lugar_.vertical);
-    if (lugar_.linha < 0) return;
     // The same entry, looked for from where it was outwards (a refresh mostly adds or drops a
     // few rows); when it is gone, the row at the same place.
-    int achada = std::min(lugar_.linha, linhas - 1);
-    if (lugar_.chave.isValid()) {
+    int achada = lugar_.linha < 0 ? -1 : std::min(lugar_.linha, linhas - 1);
+    if (lugar_.linha >= 0 && lugar_.chave.isValid()) {
         for (int d = 0; d < linhas; ++d) {
             const int acima = lugar_.linha - d, abaixo = lugar_.linha + d;
             if (acima < 0 && abaixo >= linhas) break;
@@ -304,7 +313,15 @@ void ListaLinhas::restaurarLugar() {
             }
         }
     }
-    selectionModel()->setCurrentIndex(modelo->index(achada, 0, rootIndex()), QItemSelectionModel::NoUpdate);
+    // The view stays where it was; when the entry moved (new ones above it), the view moves
+    // with it, so it stays where the user saw it.
+    int vertical = lugar_.vertical;
+    if (achada >= 0 && achada != std::min(lugar_.linha, linhas - 1))
+        vertical += (achada - lugar_.linha) * visualRect(modelo->index(0, 0, rootIndex())).height();
+    horizontalScrollBar()->setValue(lugar_.horizontal);
+    verticalScrollBar()->setValue(vertical);
+    if (achada >= 0)
+        selectionModel()->setCurrentIndex(modelo->index(achada, 0, rootIndex()), QItemSelectionModel::NoUpdate);
 }
 
 // ---- a list under a header ------------------------------------------------------------------

@@ -294,7 +294,7 @@ void ListaLinhas::guardarLugar() {
 void ListaLinhas::restaurarLugar() {
     QAbstractItemModel* modelo = model();
     const int linhas = modelo->rowCount(rootIndex());
-    if (linhas == 0) return;
+    if (linhas == 0 || (lugar_.linha < 0 && lugar_.horizontal == 0 && lugar_.vertical == 0)) return;
     doItemsLayout();  // the new rows' geometry, so the scroll position can be set now
     // The same entry, looked for from where it was outwards (a refresh mostly adds or drops a
     // few rows); when it is gone, the row at the same place.

@@ -164,6 +164,11 @@ private slots:
         // A wheel turn over the cards (which Qt hands up from the label under the pointer to
         // the view) scrolls the rows' scroller, when there is anything to scroll.
         QScrollBar* barra = lista->verticalScrollBar();
+        QCOMPARE(barra->isVisible(), barra->maximum() > 0);
+        // The cards take the pointer: a click on the button reaches it, not the rows beneath.
+        QPushButton* botao = AcharBotao(v.vista, "🔄 Atualizar Métricas Agora");
+        const QPoint meio = botao->mapTo(v.vista, botao->rect().center());
+        if (v.vista->rect().contains(meio)) QCOMPARE(v.vista->childAt(meio), botao);
         if (barra->maximum() > 0) {
             const QPoint sobreCartoes = cabecalho->geometry().center();
             QWheelEvent roda(sobreCartoes, v.vista->mapToGlobal(sobreCartoes), {}, QPoint(0, -120), Qt::NoButton,

@@ -6,7 +6,6 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -224,19 +223,23 @@ void ListaLinhas::updateGeometries() {
         QListView::updateGeometries();
         return;
     }
-    // The list's own range leaves the header out: it would pull the bar back (silently, as
-    // the range below is set at once) when the rows alone fit.
+    // The list's own range leaves the header out: it pulls the bar back when the rows alone
+    // fit, and the place is set again below.
     QScrollBar* barra = verticalScrollBar();
     const int valor = barra->value();
-    {
-        const QSignalBlocker calada(barra);
-        QListView::updateGeometries();
-    }
+    QListView::updateGeometries();
     const bool linhas = model() && model()->rowCount(rootIndex()) > 0;
     const int conteudo = linhas ? contentsSize().height() : 0;
     barra->setRange(0, std::max(0, alturaCabecalho_ + conteudo - viewport()->height()));
     barra->setPageStep(viewport()->height());
     barra->setValue(valor);
+    // The scroll area shows its bar from the list's own range, which leaves the header out: show
+    // or hide it by this one.
+    if (!mostrandoBarra_ && isVisible() && (barra->maximum() > 0) != barra->isVisibleTo(this)) {
+        mostrandoBarra_ = true;
+        setVerticalScrollBarPolicy(verticalScrollBarPolicy());  // lays the bars out again
+        mostrandoBarra_ = false;
+    }
 }
 
 void ListaLinhas::resizeEvent(QResizeEvent* e) {
@@ -330,6 +333,7 @@ ListaComCabecalho::ListaComCabecalho(QWidget* cabecalho, ListaLinhas* lista) : c
     // The header first: it comes before the rows in the Tab round and for a screen reader.
     cabecalho_->setParent(this);
     lista_->setParent(this);
+    cabecalho_->raise();  // over the list's viewport, so the pointer reaches the cards
     cabecalho_->setObjectName(QStringLiteral("cabecalhoLista"));
     cabecalho_->installEventFilter(this);
     lista_->show();

@@ -108,6 +108,7 @@ private:
     int papelMedido_;
     int alturaCabecalho_ = -1;  // -1: no header, the list sized to its rows
     mutable int larguraPedida_ = -1;
+    bool mostrandoBarra_ = false;
     mutable struct {
         bool valida = false;
         QFont fonte;

@@ -105,5 +105,30 @@ TEST(Historico, FalhaEListaVaziaDaoNenhumaLinhaEAOrdemDoNoSeMantem) {
     EXPECT_EQ(linhas[2].quantia, "↙️ 2.0000 ZVX");
 }
 
+// The key names the transaction: the same entry gives the same key in any answer, confirmed or
+// not; any other field of it gives another.
+TEST(Historico, ChaveNomeiaATransacao) {
+    bloco::TransacaoHistorico base = Tx(kOutro, kEu, 5, 10000, 3);
+    base.Assinatura = "ab";
+    bloco::TransacaoHistorico confirmada = base;
+    confirmada.Confirmada = true;
+    confirmada.BlocoAltura = 9;
+    confirmada.BlocoHash = "ff";
+    confirmada.Timestamp = 1;
+    const std::uint64_t chave = DescreverTransacao(base, kEu).chave;
+    EXPECT_EQ(DescreverTransacao(confirmada, kEu).chave, chave);
+    auto outra = [&](auto mudar) {
+        bloco::TransacaoHistorico t = base;
+        mudar(t);
+        return DescreverTransacao(t, kEu).chave;
+    };
+    EXPECT_NE(outra([](auto& t) { t.De = kEu; }), chave);
+    EXPECT_NE(outra([](auto& t) { t.Para = kOutro; }), chave);
+    EXPECT_NE(outra([](auto& t) { t.Valor = 6; }), chave);
+    EXPECT_NE(outra([](auto& t) { t.Taxa = 1; }), chave);
+    EXPECT_NE(outra([](auto& t) { t.Nonce = 4; }), chave);
+    EXPECT_NE(outra([](auto& t) { t.Assinatura = "ac"; }), chave);
+}
+
 }  // namespace
 }  // namespace zorvan::fluxos

@@ -30,9 +30,7 @@ TEST(PainelValidador, NoInacessivelDaAsLinhasDeFalhaEMantemOLider) {
     EXPECT_EQ(p.linhaStake, "❌ Falha ao obter dados de stake");
     EXPECT_EQ(p.linhaPeers, "Peers P2P: 0");
     EXPECT_FALSE(p.linhaLider.has_value());
-    ASSERT_EQ(p.lista.size(), 1u);
-    EXPECT_EQ(p.lista[0].texto, "Nenhum validador registrado ou módulo de staking inativo.");
-    EXPECT_FALSE(p.lista[0].negrito);
+    EXPECT_TRUE(p.lista.empty());  // the screen shows kSemValidadores instead of rows
 }
 
 network::EstatisticasRede estatisticas(std::uint64_t altura, std::uint64_t stake, std::int64_t ativos,
@@ -112,11 +110,17 @@ TEST(PainelValidador, ListaNaOrdemDoNoComAPropriaEmNegrito) {
     EXPECT_FALSE(p.lista[0].negrito);
     EXPECT_TRUE(p.lista[1].negrito);
     EXPECT_FALSE(p.lista[2].negrito);
+    // Each row names its validator whatever its place or letter case: the own entry's key is the
+    // one its lower-case address gives.
+    consulta.validadores.valor = {consulta.validadores.valor[1], {kEnderecoTeste, 7, true, 9}};
+    const PainelValidador outra = MontarPainelValidador(consulta, kEnderecoTeste);
+    EXPECT_EQ(outra.lista[0].chave, p.lista[1].chave);
+    EXPECT_EQ(outra.lista[1].chave, p.lista[1].chave);
+    EXPECT_NE(p.lista[0].chave, p.lista[1].chave);
+    EXPECT_NE(p.lista[0].chave, p.lista[2].chave);
 
     consulta.validadores = {{}, {}};  // answered, but nobody registered
-    const PainelValidador vazio = MontarPainelValidador(consulta, kEnderecoTeste);
-    ASSERT_EQ(vazio.lista.size(), 1u);
-    EXPECT_EQ(vazio.lista[0].texto, "Nenhum validador registrado ou módulo de staking inativo.");
+    EXPECT_TRUE(MontarPainelValidador(consulta, kEnderecoTeste).lista.empty());
 }
 
 TEST(PainelValidador, AsTresConsultasSaoIndependentesENaOrdem) {

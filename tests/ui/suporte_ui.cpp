@@ -126,10 +126,11 @@ QStringList LinhasDoHistorico(QWidget* raiz) {
     QStringList linhas;
     if (LinhaUnicaVisivel(raiz, fluxos::kHistoricoVazio.data())) linhas << ui::Q(fluxos::kHistoricoVazio);
     QListView* lista = ListaDe(raiz, "listaHistorico");
-    auto* modelo = lista && !lista->isHidden() ? dynamic_cast<ui::ModeloHistorico*>(lista->model()) : nullptr;
+    QAbstractItemModel* modelo = lista && !lista->isHidden() ? lista->model() : nullptr;
     for (int i = 0; modelo && i < modelo->rowCount(); ++i) {
-        const auto& l = modelo->linha(i);
-        linhas << ui::Q(l.quantia) + " | " + ui::Q(l.legenda) + " | " + ui::Q(l.detalhes);
+        const QModelIndex l = modelo->index(i, 0);
+        linhas << l.data(ui::PapelQuantia).toString() + " | " + l.data(ui::PapelLegenda).toString() + " | " +
+                      l.data(ui::PapelDetalhes).toString();
     }
     return linhas;
 }

@@ -70,6 +70,13 @@ class TesteCapturas : public QObject {
                                       .arg(Q(entrada).arg(Q(outro), Q(eu)).arg(500000000).arg(0),
                                            Q(entrada).arg(Q(eu), Q(outro)).arg(123456789).arg(0))
                                       .toStdString());
+                // The wallet's own validator (bold) and another.
+                const QString validador = QStringLiteral(R"({"endereco":"%1","stake":%2,"ativo":%3,"blocos_produzidos":%4})");
+                no->Responder("/pos/validadores", 200,
+                              QStringLiteral(R"({"validadores":[%1,%2]})")
+                                  .arg(validador.arg(Q(eu)).arg(123456789000).arg("true").arg(4321),
+                                       validador.arg(Q(outro)).arg(100000000).arg("false").arg(0))
+                                  .toStdString());
                 EstadoDoDashboard(amb->janela())->Navegar(tela.mid(10).toStdString());
                 Assentar();
                 zorvan::ui::AguardarTarefas();  // the views' first requests

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "cliente/desktop/ui/dashboard.h"
@@ -35,13 +36,16 @@ QString Descrever(const QRect& r) {
 
 // The content of a scroll area lies in its viewport, which it may overrun downwards only. A
 // list's viewport reaches past the list's bottom edge by the gap below its last row, and what
-// it holds scrolls: it too is held to the list's width only.
+// it holds scrolls: it too is held to the list's width only, as is the header that scrolls
+// above a list's rows.
 bool ConteudoRolavel(const QWidget* w) {
     const QWidget* pai = w->parentWidget();
     auto* rolagem = pai ? qobject_cast<const QScrollArea*>(pai->parentWidget()) : nullptr;
     if (rolagem && rolagem->viewport() == pai) return true;
     auto* lista = qobject_cast<const QAbstractItemView*>(pai);
-    return lista && lista->viewport() == w;
+    if (lista && lista->viewport() == w) return true;
+    // The header of a list that scrolls under it, as the rows do.
+    return w->objectName() == QLatin1String("cabecalhoLista");
 }
 
 // What a user could not see under `raiz`: each shown widget that sticks out of its parent (out
@@ -204,8 +208,18 @@ private slots:
         const QString disposicao = tela ? QString() : movel ? QStringLiteral("-movel") : QStringLiteral("-desktop");
         for (int largura : {0, 700}) {
             const QStringList problemas = Conferir(largura);
-            Salvar(amb->janela(), QStringLiteral("tamanho-%1%2-%3-%4")
-                                      .arg(id, disposicao, largura ? QString::number(largura) : "minimo", tema));
+            const QString nome = QStringLiteral("tamanho-%1%2-%3-%4")
+                                     .arg(id, disposicao, largura ? QString::number(largura) : "minimo", tema);
+            Salvar(amb->janela(), nome);
+            // A list whose rows are wider than itself scrolls sideways: the other end too.
+            for (auto* lista : amb->janela()->centralWidget()->findChildren<QAbstractItemView*>()) {
+                QScrollBar* lado = lista->horizontalScrollBar();
+                if (!lista->isVisible() || lado->maximum() == 0) continue;
+                lado->setValue(lado->maximum());
+                Assentar();
+                Salvar(amb->janela(), nome + "-fim");
+                lado->setValue(0);
+            }
             QVERIFY2(problemas.isEmpty(), qPrintable(QString::number(largura) + ": " + problemas.join("\n")));
         }
     }

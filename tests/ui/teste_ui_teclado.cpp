@@ -40,14 +40,16 @@ namespace {
 const QString kSenhaLogin = QStringLiteral("Digite a senha de descriptografia...");
 const QString kDesbloquear = QStringLiteral("🔓  Desbloquear Carteira");
 
-// The controls a user acts on: buttons, entries, selects, text boxes; shown and enabled.
+// The controls a user acts on: buttons, entries, selects, text boxes, lists with rows; shown and
+// enabled.
 QList<QWidget*> Controles(QWidget* raiz) {
     QList<QWidget*> lista;
     for (auto* w : raiz->findChildren<QWidget*>()) {
         if (!w->isVisible() || !w->isEnabled()) continue;
         if (qobject_cast<QComboBox*>(w->parentWidget())) continue;  // a select's own parts are the select
         if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
-            qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w))
+            qobject_cast<QPlainTextEdit*>(w) ||
+            (qobject_cast<QAbstractItemView*>(w) && w->focusPolicy() != Qt::NoFocus))
             lista << w;
     }
     return lista;
@@ -62,7 +64,17 @@ QString Nome(const QWidget* w) {
     return QString::fromLatin1(w->metaObject()->className());
 }
 
-QRect NaJanela(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+// Where a control stands in the window; for a list under a header (it spans the whole view),
+// where its rows are: below the header.
+QRect NaJanela(const QWidget* w) {
+    QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    const QWidget* cabecalho = w->parentWidget() ? w->parentWidget()->findChild<QWidget*>(
+                                                       QStringLiteral("cabecalhoLista"), Qt::FindDirectChildrenOnly)
+                                                 : nullptr;
+    if (cabecalho && qobject_cast<const QAbstractItemView*>(w))
+        r.setTop(std::min(r.bottom(), cabecalho->mapTo(w->window(), QPoint(0, cabecalho->height())).y()));
+    return r;
+}
 
 // A key as the user presses it: to the widget with the focus, else to the active window.
 void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier) {

@@ -4,6 +4,7 @@
 
 #include "cliente/desktop/fluxos/abreviar.h"
 #include "cliente/desktop/fluxos/moeda.h"
+#include "cliente/desktop/fluxos/identidade.h"
 #include "cliente/desktop/network/api_cliente.h"
 #include "core/bloco/quantia.h"
 
@@ -26,6 +27,8 @@ LinhaHistorico DescreverTransacao(const bloco::TransacaoHistorico& tx, std::stri
     l.legenda = recebida ? "Crédito Recebido" : "Transferência Enviada";
     l.detalhes = fmt::format("Contraparte: {} | Nonce #{} | Taxa: {} zorvit", EncurtarEmCaracteres(contraparte, 16, 8), tx.Nonce,
                              tx.Taxa);
+    l.chave = ChaveDeTextos({tx.De, tx.Para, std::to_string(tx.Valor), std::to_string(tx.Taxa),
+                             std::to_string(tx.Nonce), tx.Assinatura});
     return l;
 }
 

@@ -29,6 +29,9 @@ struct LinhaHistorico {
     std::string quantia;   // "↙️ 1.2346 ZVX": the direction's icon, Valor in coins with four decimals
     std::string legenda;   // "Crédito Recebido" or "Transferência Enviada"
     std::string detalhes;  // "Contraparte: %s | Nonce #%d | Taxa: %d zorvit"
+    // The same for the same transaction in every answer (its parties, amounts, nonce and
+    // signature; not its confirmation, which changes).
+    std::uint64_t chave = 0;
     bool operator==(const LinhaHistorico&) const = default;
 };
 

@@ -1,8 +1,11 @@
 #include "cliente/desktop/fluxos/validador.h"
 
+#include <cctype>
+
 #include <fmt/format.h>
 
 #include "cliente/desktop/fluxos/abreviar.h"
+#include "cliente/desktop/fluxos/identidade.h"
 #include "core/base/texto.h"
 #include "core/bloco/quantia.h"
 
@@ -14,6 +17,12 @@ std::string encurtar16(std::string_view s) { return EncurtarEmBytes(s, 16, 16, 0
 
 // Longer than 16 bytes: the first 12, "..." and the last 4.
 std::string encurtarEndereco(std::string_view s) { return EncurtarEmBytes(s, 16, 12, 4); }
+
+std::uint64_t chaveValidador(std::string_view endereco) {
+    std::string minusculas(endereco);
+    for (char& c : minusculas) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ChaveDeTextos({minusculas});
+}
 
 double emMoedas(std::uint64_t zorvit) { return static_cast<double>(zorvit) / bloco::kZorvitPorZVX; }
 
@@ -53,15 +62,15 @@ std::optional<std::string> TextoLider(const Resultado<std::optional<network::Inf
 std::vector<LinhaValidador> ListaValidadores(const Resultado<std::vector<network::InfoValidador>>& validadores,
                                              std::string_view endereco) {
     const auto& lista = validadores.valor;
-    if (validadores.erro || lista.empty()) return {{kSemValidadores, false}};
     std::vector<LinhaValidador> linhas;
+    if (validadores.erro) return linhas;
     linhas.reserve(lista.size());
     for (std::size_t i = 0; i < lista.size(); ++i) {
         const network::InfoValidador& v = lista[i];
         linhas.push_back({fmt::format("#{}  |  {}  |  {:.2f} KUVRA  |  Blocos: {}  |  {}", i + 1,
                                       encurtarEndereco(v.Endereco), emMoedas(v.Stake), v.BlocosProduzidos,
                                       v.Ativo ? "🟢 Ativo" : "🔴 Inativo (Jail)"),
-                          IguaisSemCaixa(v.Endereco, endereco)});
+                          IguaisSemCaixa(v.Endereco, endereco), chaveValidador(v.Endereco)});
     }
     return linhas;
 }

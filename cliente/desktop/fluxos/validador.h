@@ -1,6 +1,7 @@
 #pragma once
 // The validator panel below the widgets: one refresh's three node queries and the texts they
 // give the view's lines and list. The view only places these texts.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@ inline constexpr const char* kLinhaStakeInicial = "Total Stake: -- | Validadores
 inline constexpr const char* kLinhaPeersInicial = "Peers P2P: --";
 inline constexpr const char* kLinhaIntegridade =
     "🟢 Sistema Anti-Slashing Ativo: Nenhuma evidência de double-signing detectada.";
+// What the list shows instead of rows when the node listed no validator or could not be asked.
 inline constexpr const char* kSemValidadores = "Nenhum validador registrado ou módulo de staking inativo.";
 
 // One refresh's answers, each on its own: a failure of one query does not stop the next.
@@ -33,7 +35,8 @@ ConsultaValidador ConsultarValidador();
 
 struct LinhaValidador {
     std::string texto;
-    bool negrito = false;  // the wallet's own entry
+    bool negrito = false;    // the wallet's own entry
+    std::uint64_t chave = 0;  // the validator's address, letter case ignored
 };
 
 // What the statistics answer writes: the proof-of-history, stake and peers lines.
@@ -44,7 +47,8 @@ struct LinhasEstatisticas {
 // What one refresh writes.
 struct PainelValidador : LinhasEstatisticas {
     std::optional<std::string> linhaLider;  // absent: the line keeps what it shows
-    std::vector<LinhaValidador> lista;      // replaces the whole list, in the node's order
+    std::vector<LinhaValidador> lista;      // replaces the whole list, in the node's order; empty:
+                                            // show kSemValidadores
 };
 
 // The texts of a refresh for the wallet at `endereco` (letter case ignored when matching it).

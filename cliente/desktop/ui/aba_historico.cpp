@@ -32,8 +32,8 @@ void MostrarLinhas(const ListaHistorico& h, std::vector<fluxos::LinhaHistorico> 
 
 QWidget* criarAbaHistorico(const Estado& estado) {
     auto* modelo = new ModeloHistorico;
-    const ListaHistorico h{new ListaLinhas(modelo, new DelegadoHistorico(modelo), QStringLiteral("listaHistorico"),
-                                           QStringLiteral("Histórico de Transações")),
+    const ListaHistorico h{new ListaLinhas(modelo, new DelegadoHistorico, QStringLiteral("listaHistorico"),
+                                           QStringLiteral("Histórico de Transações"), PapelDetalhes),
                            modelo, Rotulo(Q(fluxos::kHistoricoVazio))};
     h.vazio->hide();
     // The list is the context: an answer that arrives after the view is gone is dropped. The

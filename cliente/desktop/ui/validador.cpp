@@ -2,7 +2,6 @@
 // the registered validators, the wallet's own entry in bold. It only reads from the node; the
 // queries and their texts live in fluxos/validador.
 #include <QBoxLayout>
-#include <QScrollArea>
 #include <QLabel>
 #include <QPointer>
 
@@ -29,7 +28,7 @@ struct LinhasValidador {
     QLabel* peers;
     ListaLinhas* lista;
     ModeloValidadores* modelo;
-    QLabel* vazio;  // the list's single line when there is no validator
+    QLabel* vazio;  // the single line under the cards when there is no validator
 };
 
 void aplicarEstatisticas(const LinhasValidador& l, const fluxos::LinhasEstatisticas& e) {
@@ -44,9 +43,8 @@ void aplicarLider(const LinhasValidador& l, const std::optional<std::string>& li
 
 // The list is replaced whole in one step, so two refreshes never show their rows together.
 void aplicarLista(const LinhasValidador& l, std::vector<fluxos::LinhaValidador> linhas) {
-    const bool nenhum = linhas.size() == 1 && linhas.front().texto == fluxos::kSemValidadores;
-    l.modelo->Substituir(nenhum ? std::vector<fluxos::LinhaValidador>{} : std::move(linhas));
-    l.lista->setVisible(!nenhum);
+    const bool nenhum = linhas.empty();
+    l.modelo->Substituir(std::move(linhas));
     l.vazio->setVisible(nenhum);
 }
 
@@ -68,7 +66,7 @@ QWidget* CriarAbaValidador(const Estado& estado) {
         Rotulo(Q(fluxos::kLinhaStakeInicial), {.quebrarQualquer = true}),
         Rotulo(Q(fluxos::kLinhaPeersInicial), {.quebrarQualquer = true}),
         new ListaLinhas(modelo, new DelegadoTexto, QStringLiteral("listaValidadores"),
-                        QStringLiteral("Validadores Registrados na Rede")),
+                        QStringLiteral("Validadores Registrados na Rede"), Qt::DisplayRole),
         modelo,
         Rotulo(Q(fluxos::kSemValidadores)),
     };
@@ -96,11 +94,12 @@ QWidget* CriarAbaValidador(const Estado& estado) {
         Separador(),
         RotuloNegrito(QStringLiteral("📋 Validadores Registrados na Rede")),
         l.vazio,
-        l.lista,
     });
-    static_cast<QBoxLayout*>(caixa->layout())->addStretch(1);
 
-    auto* raiz = RolagemVertical(Acolchoado(caixa));
+    // One vertical scroller for the whole view: the list, under which the cards above its rows
+    // scroll away. (A list inside the page's scroll area made two, and End's row fell out of
+    // sight.) A row wider than the list scrolls sideways, the cards staying where they are.
+    auto* raiz = new ListaComCabecalho(Acolchoado(caixa), l.lista);
     raiz->setObjectName(QStringLiteral("validador"));
     // The first refresh in the background, each answer shown as soon as it comes; if the view
     // is left meanwhile, what is still to come is dropped.

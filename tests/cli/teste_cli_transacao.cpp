@@ -177,7 +177,8 @@ TEST(CliUso, VersaoEAjudaSemTela) {
     for (const char* programa : {ZORVAN_CLI_BIN, ZORVAN_NODE_BIN, ZORVAN_WALLET_BIN}) {
         const std::string nome = std::filesystem::path(programa).filename().string();
         SCOPED_TRACE(nome);
-        const std::vector<std::string> semTela{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", programa};
+        const std::vector<std::string> semTela{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                               "-u", "QT_QPA_PLATFORM", programa};
         auto com = [&](const char* opcao) {
             auto args = semTela;
             args.push_back(opcao);

@@ -46,7 +46,8 @@ Registro rEndereco(Comando{.nome = "endereco",
 
 Registro rAssinar(Comando{.nome = "assinar",
                           .uso = "assinar PAYLOAD",
-                          .resumo = "assina PAYLOAD com a chave do mnemônico lido da entrada padrão e imprime a assinatura",
+                          .resumo = "assina PAYLOAD com a chave do mnemônico lido da entrada padrão e imprime a "
+                                    "assinatura",
                           .minPosicionais = 1,
                           .maxPosicionais = 1,
                           .executar = [](const Argumentos& a) {

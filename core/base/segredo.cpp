@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -30,9 +32,32 @@ std::atomic<bool> travaRecusadaAvisada{false};
 void avisarTravaRecusada() noexcept {
     if (travaRecusadaAvisada.exchange(true)) return;
     static constexpr char kAviso[] =
-        "aviso: a memoria dos segredos nao pode ser travada na RAM (limite RLIMIT_MEMLOCK); ela segue "
-        "fora dos core dumps e apagada apos o uso, mas pode ir para o swap\n";
+        "aviso: a memória dos segredos não pôde ser travada na RAM (limite RLIMIT_MEMLOCK, \"ulimit -l\"); "
+        "ela continua fora dos core dumps e é apagada após o uso, mas pode ir para o swap\n";
     [[maybe_unused]] const auto escrito = ::write(STDERR_FILENO, kAviso, sizeof kAviso - 1);
+}
+
+// Whether the kernel holds the page at `p` locked: its mapping's flags in /proc/self/smaps carry
+// "lo". False when that cannot be read: the refusal is then all there is to go by.
+bool paginaTravada(const void* p) noexcept {
+    std::FILE* f = std::fopen("/proc/self/smaps", "re");
+    if (f == nullptr) return false;
+    const auto endereco = reinterpret_cast<std::uintptr_t>(p);
+    char linha[512];
+    bool dentro = false;
+    bool travada = false;
+    while (std::fgets(linha, sizeof linha, f) != nullptr) {
+        unsigned long inicio = 0;
+        unsigned long fim = 0;
+        if (std::sscanf(linha, "%lx-%lx ", &inicio, &fim) == 2) {  // a mapping's first line
+            dentro = endereco >= inicio && endereco < fim;
+        } else if (dentro && std::strncmp(linha, "VmFlags:", 8) == 0) {
+            travada = std::strstr(linha, " lo") != nullptr;
+            break;
+        }
+    }
+    std::fclose(f);
+    return travada;
 }
 
 // Locks the pages under [p, p+n) in RAM; false when the kernel refuses. libsodium has already
@@ -103,7 +128,9 @@ void* AlocarSegredo(std::size_t n) {
         p = alocarComum(alinhado);
     } else {
         ++blocosGuardados;
-        if (!travarNaRam(p, alinhado)) avisarTravaRecusada();
+        // A refused request is told only when the page is really left unlocked (libsodium's own
+        // request may have been granted), and only until the user has been told once.
+        if (!travarNaRam(p, alinhado) && !travaRecusadaAvisada.load() && !paginaTravada(p)) avisarTravaRecusada();
     }
     std::memset(p, 0, alinhado);  // libsodium fills new blocks with a marker byte
     return p;

@@ -57,6 +57,16 @@ TEST_F(CliCarteiras, CriarListarEAbrir) {
     EXPECT_EQ(errada.codigo, 1);
     EXPECT_EQ(errada.err, "senha incorreta\n");
     EXPECT_EQ(errada.out, "");
+    // An empty password is answered as the login screen does, before the file is even looked
+    // for: no key is derived from it.
+    for (const std::string vazia : {"", "\n", "\r\n"}) {
+        auto semSenha = Cli({"carteira-abrir", "carteira_outra.dat"}, vazia);
+        EXPECT_EQ(semSenha.codigo, 1);
+        EXPECT_EQ(semSenha.err, "Digite a sua senha de acesso\n");
+        auto enviar = Cli({"enviar", "carteira_outra.dat", "--para", std::string(66, 'a'), "--quantia", "1"}, vazia);
+        EXPECT_EQ(enviar.codigo, 1);
+        EXPECT_EQ(enviar.err, "Digite a sua senha de acesso\n");
+    }
     auto falta = Cli({"carteira-abrir", "carteira_outra.dat"}, "x\n");
     EXPECT_EQ(falta.codigo, 1);
     EXPECT_THAT(falta.err, StartsWith("carteira nao encontrada: " + pasta() + "/carteira_outra.dat: "));

@@ -39,9 +39,7 @@ TEST(CliMnemonico, GeraOTamanhoPedidoEUmMnemonicUtilizavel) {
         std::size_t palavras;
     };
     for (const Caso& c : {Caso{{"mnemonico"}, 12}, {{"mnemonico", "--palavras", "24"}, 24},
-                          {{"mnemonico", "--palavras", "12"}, 12}, {{"mnemonico", "--palavras", "18"}, 12},
-                          {{"mnemonico", "--palavras", "0"}, 12}, {{"mnemonico", "--palavras", "-5"}, 12},
-                          {{"mnemonico", "--palavras", "99999999999999999999"}, 12}}) {
+                          {{"mnemonico", "--palavras", "12"}, 12}}) {
         auto s = Cli(c.args);
         ASSERT_EQ(s.codigo, 0) << c.args.back() << s.err;
         EXPECT_EQ(s.err, "");
@@ -60,6 +58,9 @@ TEST(CliMnemonico, UsoIncorretoSai2ComOUso) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"mnemonico", "--palavras", "x"}, {"mnemonico", "--palavras", ""},
           {"mnemonico", "--palavras", "1.5"}, {"mnemonico", "--palavras", "24abc"}, {"mnemonico", "--palavras"},
+          // 12 and 24 words only: no other size is quietly turned into 12
+          {"mnemonico", "--palavras", "18"}, {"mnemonico", "--palavras", "0"}, {"mnemonico", "--palavras", "-5"},
+          {"mnemonico", "--palavras", "99999999999999999999"}, {"mnemonico", "--palavras", " 24"},
           {"mnemonico", "--tamanho", "24"}, {"mnemonico", "extra"}}) {
         auto s = Cli(args);
         EXPECT_EQ(s.codigo, 2) << args.back();

@@ -1,6 +1,7 @@
 // zorvan-cli on a terminal: a pseudo-terminal stands for the user's, and everything the program
 // and the terminal's echo show is read back from it. Secrets must never appear there, a new
-// password is asked twice, and the terminal gets its echo back, even after a Ctrl-C.
+// password is asked twice (and again when refused), Ctrl-D cancels, the prompts reach the
+// terminal whatever stderr is, and the terminal gets its settings back, even after a Ctrl-C.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -9,8 +10,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +28,31 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSenha = "segredo-do-terminal";
 
-// zorvan-cli started with a pseudo-terminal as its stdin, stdout and stderr.
+// How the user's terminal is set up before zorvan-cli starts.
+struct Ajustes {
+    std::string stderrPara{};  // a file for the program's stderr (empty: the terminal)
+    bool semIcrnl = false;   // Enter sends a bare "\r" (stty -icrnl)
+};
+
+// zorvan-cli started with a pseudo-terminal as its stdin, stdout and stderr (its controlling
+// terminal, as a login shell's is).
 class Terminal {
 public:
-    explicit Terminal(const std::vector<std::string>& args) {
+    explicit Terminal(const std::vector<std::string>& args, const Ajustes& ajustes = {}) {
         pid_ = ::forkpty(&mestre_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
+            if (ajustes.semIcrnl) {
+                termios t{};
+                ::tcgetattr(STDIN_FILENO, &t);
+                t.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+                ::tcsetattr(STDIN_FILENO, TCSANOW, &t);
+            }
+            if (!ajustes.stderrPara.empty()) {
+                const int fd = ::open(ajustes.stderrPara.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (fd < 0) ::_exit(126);
+                ::dup2(fd, STDERR_FILENO);
+                ::close(fd);
+            }
             std::vector<char*> argv{const_cast<char*>(ZORVAN_CLI_BIN)};
             for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -65,14 +88,23 @@ public:
         termios t{};
         return ::tcgetattr(mestre_, &t) == 0 && (t.c_lflag & ECHO) != 0;
     }
+    // Whether the terminal turns a typed "\r" into "\n".
+    bool comIcrnl() const {
+        termios t{};
+        return ::tcgetattr(mestre_, &t) == 0 && (t.c_iflag & ICRNL) != 0;
+    }
 
-    // Reads to the end and returns the wait status.
+    // Reads to the end and returns the wait status. A program still waiting after 30 s (for a
+    // line that never ends) is killed, so its test fails instead of hanging.
     int terminar() {
-        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < limite && ler(100)) {
         }
         int estado = 0;
-        ::waitpid(pid_, &estado, 0);
+        if (::waitpid(pid_, &estado, WNOHANG) == 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &estado, 0);
+        }
         terminou_ = true;
         return estado;
     }
@@ -134,16 +166,160 @@ TEST_F(CliTerminal, CriarPedeOsSegredosSemEcoEASenhaDuasVezes) {
     EXPECT_EQ(aberta.out, std::string(kMnemonicTeste) + "\n");
 }
 
-TEST_F(CliTerminal, SenhasDiferentesNaoCriamNada) {
+// A refused new password is said and asked again, three times in all; nothing is written until
+// one is taken.
+TEST_F(CliTerminal, SenhaRecusadaEPedidaDeNovoAteTresVezes) {
+    struct Tentativa {
+        std::string senha;
+        std::optional<std::string> repetida;  // none: not asked (the password was refused first)
+    };
+    const std::string curta = "abc";
+    const std::string outra = std::string(kSenha) + "x";
+    struct Caso {
+        const char* nome;
+        std::vector<Tentativa> tentativas;
+        int codigo;
+        std::vector<std::string> ditas;  // what is said, in order, between or after the attempts
+    } casos[] = {
+        {"curta, depois boa", {{curta, {}}, {kSenha, kSenha}}, 0, {"A senha deve ter pelo menos 6 caracteres"}},
+        {"diferente, depois boa", {{kSenha, outra}, {kSenha, kSenha}}, 0, {"As senhas digitadas não coincidem"}},
+        {"três diferentes",
+         {{kSenha, outra}, {kSenha, outra}, {kSenha, outra}},
+         1,
+         {"As senhas digitadas não coincidem", "As senhas digitadas não coincidem",
+          "As senhas digitadas não coincidem"}},
+        {"curta, diferente, curta",
+         {{curta, {}}, {kSenha, outra}, {curta, {}}},
+         1,
+         {"A senha deve ter pelo menos 6 caracteres", "As senhas digitadas não coincidem",
+          "A senha deve ter pelo menos 6 caracteres"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fs::remove(pasta() / "carteira_terminal.dat");
+        Terminal t({"carteira-criar", "carteira_terminal.dat"});
+        ASSERT_TRUE(t.esperar("Mnemônico: ")) << t.transcricao();
+        t.digitar(std::string(kMnemonic) + "\r");
+        for (std::size_t i = 0; i < c.tentativas.size(); ++i) {
+            if (i > 0) {
+                ASSERT_TRUE(t.esperar(c.ditas[i - 1])) << t.transcricao();
+            }
+            ASSERT_TRUE(t.esperar("Nova senha: ")) << t.transcricao();
+            t.digitar(c.tentativas[i].senha + "\r");
+            if (!c.tentativas[i].repetida) continue;
+            ASSERT_TRUE(t.esperar("Repita a nova senha: ")) << t.transcricao();
+            t.digitar(*c.tentativas[i].repetida + "\r");
+        }
+        const int estado = t.terminar();
+        ASSERT_TRUE(WIFEXITED(estado)) << t.transcricao();
+        EXPECT_EQ(WEXITSTATUS(estado), c.codigo) << t.transcricao();
+        std::size_t perguntas = 0;
+        for (auto p = t.transcricao().find("Nova senha: "); p != std::string::npos;
+             p = t.transcricao().find("Nova senha: ", p + 1))
+            ++perguntas;
+        EXPECT_EQ(perguntas, c.tentativas.size()) << t.transcricao();  // never a fourth time
+        if (c.codigo == 0) {
+            EXPECT_NE(t.transcricao().find((pasta() / "carteira_terminal.dat").string()), std::string::npos);
+            EXPECT_EQ(Cli({"carteira-abrir", "carteira_terminal.dat"}, std::string(kSenha) + "\n").codigo, 0);
+        } else {
+            EXPECT_TRUE(t.esperar(c.ditas.back())) << t.transcricao();  // the last refusal, as the error
+            EXPECT_FALSE(fs::exists(pasta() / "carteira_terminal.dat"));
+        }
+        EXPECT_EQ(t.transcricao().find(kSenha), std::string::npos) << t.transcricao();
+        EXPECT_TRUE(t.comEco());
+    }
+}
+
+// A mnemonic that is not one is refused before any password is asked for.
+TEST_F(CliTerminal, MnemonicoInvalidoAntesDaSenha) {
     Terminal t({"carteira-criar", "carteira_terminal.dat"});
-    ASSERT_TRUE(t.iniciou());
-    ASSERT_NO_FATAL_FAILURE(responderCriacao(t, std::string(kSenha) + "x"));
+    ASSERT_TRUE(t.esperar("Mnemônico: ")) << t.transcricao();
+    t.digitar("abacate abacate abacate\r");
     const int estado = t.terminar();
-    ASSERT_TRUE(WIFEXITED(estado));
+    ASSERT_TRUE(WIFEXITED(estado)) << t.transcricao();
     EXPECT_EQ(WEXITSTATUS(estado), 1);
-    EXPECT_NE(t.transcricao().find("As senhas digitadas não coincidem"), std::string::npos) << t.transcricao();
-    EXPECT_EQ(t.transcricao().find(kSenha), std::string::npos) << t.transcricao();
+    EXPECT_NE(t.transcricao().find("Mnemônico inválido!"), std::string::npos) << t.transcricao();
+    EXPECT_EQ(t.transcricao().find("Nova senha"), std::string::npos) << t.transcricao();
     EXPECT_FALSE(fs::exists(pasta() / "carteira_terminal.dat"));
+}
+
+// End of input (Ctrl-D) at any secret's prompt cancels the command: a clear message, status 1,
+// nothing written and no key derived from an empty password ("senha incorreta").
+TEST_F(CliTerminal, CtrlDCancela) {
+    ASSERT_EQ(Cli({"carteira-criar", "carteira_t.dat"}, std::string(kMnemonic) + "\n" + kSenha + "\n").codigo, 0);
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> dialogo;  // prompt awaited, then what is typed
+    } casos[] = {
+        {"mnemônico do endereço", {"endereco"}, {{"Mnemônico: ", "\x04"}}},
+        {"linha começada", {"endereco"}, {{"Mnemônico: ", "abacate aba\x04\x04"}}},
+        {"senha da carteira", {"carteira-abrir", "carteira_t.dat"}, {{"Senha da carteira: ", "\x04"}}},
+        {"senha do offline",
+         {"offline", "--carteira", "carteira_t.dat", "--para", "02" + std::string(64, 'c'), "--quantia", "1", "--nonce",
+          "1"},
+         {{"Senha da carteira: ", "\x04"}}},
+        {"nova senha",
+         {"carteira-criar", "carteira_nova.dat"},
+         {{"Mnemônico: ", std::string(kMnemonic) + "\r"}, {"Nova senha: ", "\x04"}}},
+        {"repetição",
+         {"carteira-criar", "carteira_nova.dat"},
+         {{"Mnemônico: ", std::string(kMnemonic) + "\r"}, {"Nova senha: ", std::string(kSenha) + "\r"},
+          {"Repita a nova senha: ", "\x04"}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Terminal t(c.args);
+        for (const auto& [pergunta, digitado] : c.dialogo) {
+            ASSERT_TRUE(t.esperar(pergunta)) << t.transcricao();
+            t.digitar(digitado);
+        }
+        const int estado = t.terminar();
+        ASSERT_TRUE(WIFEXITED(estado)) << t.transcricao();
+        EXPECT_EQ(WEXITSTATUS(estado), 1) << t.transcricao();
+        EXPECT_NE(t.transcricao().find("Cancelado: a entrada terminou (Ctrl-D)"), std::string::npos)
+            << t.transcricao();
+        EXPECT_EQ(t.transcricao().find("senha incorreta"), std::string::npos) << t.transcricao();
+        EXPECT_FALSE(fs::exists(pasta() / "carteira_nova.dat"));
+        EXPECT_TRUE(t.comEco());
+    }
+}
+
+// The prompts are written to the terminal itself and the secret read from it, so a stderr sent
+// elsewhere hides no question; the error, as every failure, still goes to stderr.
+TEST_F(CliTerminal, PerguntasNoTerminalComStderrDesviado) {
+    ASSERT_EQ(Cli({"carteira-criar", "carteira_t.dat"}, std::string(kMnemonic) + "\n" + kSenha + "\n").codigo, 0);
+    const fs::path erros = tmp.caminho() / "erros.txt";
+    Terminal t({"carteira-abrir", "carteira_t.dat"}, {.stderrPara = erros.string()});
+    ASSERT_TRUE(t.esperar("Senha da carteira: ")) << t.transcricao();
+    EXPECT_FALSE(t.comEco());
+    t.digitar("senha-errada\r");
+    const int estado = t.terminar();
+    ASSERT_TRUE(WIFEXITED(estado)) << t.transcricao();
+    EXPECT_EQ(WEXITSTATUS(estado), 1);
+    EXPECT_EQ(LerArquivo(erros), "senha incorreta\n");
+    EXPECT_EQ(t.transcricao().find("senha incorreta"), std::string::npos) << t.transcricao();
+    EXPECT_EQ(t.transcricao().find("senha-errada"), std::string::npos) << t.transcricao();
+    EXPECT_TRUE(t.comEco());
+}
+
+// On a terminal with ICRNL off, Enter sends a bare "\r": it still ends the password, which does
+// not keep it, with or without a line feed after it; the terminal keeps its own setting.
+TEST_F(CliTerminal, SenhaSemIcrnlNaoGuardaORetorno) {
+    ASSERT_EQ(Cli({"carteira-criar", "carteira_t.dat"}, std::string(kMnemonic) + "\nabc123\n").codigo, 0);
+    const std::string endereco = Cli({"endereco"}, kMnemonic).out.substr(0, 66);
+    for (const std::string fim : {"\r", "\r\n"}) {
+        SCOPED_TRACE(fim.size());
+        Terminal t({"carteira-abrir", "carteira_t.dat"}, {.semIcrnl = true});
+        ASSERT_TRUE(t.esperar("Senha da carteira: ")) << t.transcricao();
+        t.digitar("abc123" + fim);
+        EXPECT_TRUE(t.esperar(endereco)) << t.transcricao();
+        const int estado = t.terminar();
+        ASSERT_TRUE(WIFEXITED(estado)) << t.transcricao();
+        EXPECT_EQ(WEXITSTATUS(estado), 0) << t.transcricao();
+        EXPECT_FALSE(t.comIcrnl());  // as the user had it
+        EXPECT_TRUE(t.comEco());
+    }
 }
 
 // Opening a wallet, and signing offline with its key, ask only for its password.

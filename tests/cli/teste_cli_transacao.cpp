@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 #include "suporte/carteira_teste.h"
 #include "suporte/suporte.h"
@@ -79,13 +80,13 @@ TEST(CliUso, ErroDeUsoDizOQueFalta) {
         {{}, "zorvan-cli: falta o comando"},
         {{"nao-existe"}, "zorvan-cli: comando desconhecido: nao-existe"},
         {{"--help", "nao-existe"}, "zorvan-cli: comando desconhecido: nao-existe"},
-        {{"conta"}, "zorvan-cli: conta: falta ENDERECO"},
-        {{"contato-salvar"}, "zorvan-cli: contato-salvar: faltam NOME e ENDERECO"},
-        {{"contato-salvar", "Ana"}, "zorvan-cli: contato-salvar: falta ENDERECO"},
+        {{"conta"}, "zorvan-cli: conta: falta ENDEREÇO"},
+        {{"contato-salvar"}, "zorvan-cli: contato-salvar: faltam NOME e ENDEREÇO"},
+        {{"contato-salvar", "Ana"}, "zorvan-cli: contato-salvar: falta ENDEREÇO"},
         {{"conta", "a", "b"}, "zorvan-cli: conta: argumento a mais: b"},
-        {{"enviar", "c.dat", "--quantia", "1"}, "zorvan-cli: enviar: falta --para ENDERECO"},
+        {{"enviar", "c.dat", "--quantia", "1"}, "zorvan-cli: enviar: falta --para ENDEREÇO"},
         {{"offline", "--nonce"}, "zorvan-cli: offline: falta o valor de --nonce"},
-        {{"info", "--todos"}, "zorvan-cli: info: opcao desconhecida: --todos"},
+        {{"info", "--todos"}, "zorvan-cli: info: opção desconhecida: --todos"},
         {{"--node"}, "zorvan-cli: falta o valor de --node"},
     };
     for (const auto& c : casos) {
@@ -103,7 +104,7 @@ TEST(CliUso, ErroDeUsoDizOQueFalta) {
 // Help asked for anywhere, before or after a command, goes to stdout with status 0, even when
 // the rest of the line is wrong.
 TEST(CliUso, AjudaDeUmComando) {
-    const std::string usoConta = "uso: zorvan-cli [--node URL] conta ENDERECO\n";
+    const std::string usoConta = "uso: zorvan-cli [--node URL] conta ENDEREÇO\n";
     for (const auto& args : std::vector<std::vector<std::string>>{{"conta", "--help"},
                                                                   {"conta", "-h"},
                                                                   {"--help", "conta"},
@@ -112,7 +113,8 @@ TEST(CliUso, AjudaDeUmComando) {
                                                                   {"--node", "http://127.0.0.1:1", "conta", "--help"}}) {
         const Saida r = Cli(args);
         EXPECT_EQ(r.codigo, 0) << args.back();
-        EXPECT_EQ(r.out, usoConta);
+        EXPECT_EQ(r.out.rfind(usoConta, 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("o saldo e o nonce da conta"), std::string::npos) << r.out;  // what it does
         EXPECT_EQ(r.err, "");
     }
     // After "--" it is an argument like any other: here, the payload signed.
@@ -124,13 +126,72 @@ TEST(CliUso, AjudaDeUmComando) {
     EXPECT_NE(lista.out.find("zorvan-cli offline [--carteira REF]"), std::string::npos) << lista.out;
 }
 
-TEST(CliUso, VersaoNumaLinha) {
-    for (const char* programa : {ZORVAN_CLI_BIN, ZORVAN_NODE_BIN}) {
-        const Saida r = Executar(programa, {"--version"});
-        const std::string nome = std::filesystem::path(programa).filename().string();
-        EXPECT_EQ(r.codigo, 0) << nome;
-        EXPECT_TRUE(std::regex_match(r.out, std::regex(nome + " [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << r.out;
+// The commands as the list of commands names them ("  zorvan-cli NAME ...").
+std::vector<std::string> comandosListados() {
+    std::vector<std::string> nomes;
+    std::istringstream lista(Cli({"--help"}).out);
+    for (std::string linha; std::getline(lista, linha);) {
+        if (linha.rfind("  zorvan-cli ", 0) != 0) continue;
+        std::istringstream palavras(linha.substr(13));
+        std::string nome;
+        palavras >> nome;
+        nomes.push_back(nome);
+    }
+    return nomes;
+}
+
+// Every command has its own help: its usage, a line saying what it does, and each option of its
+// usage explained; and the general help lists every global option with its default.
+TEST(CliUso, CadaComandoTemAjuda) {
+    const auto comandos = comandosListados();
+    ASSERT_GE(comandos.size(), 20u);
+    for (const auto& nome : comandos) {
+        SCOPED_TRACE(nome);
+        const Saida r = Cli({nome, "--help"});
+        EXPECT_EQ(r.codigo, 0);
         EXPECT_EQ(r.err, "");
+        const std::string inicio = "uso: zorvan-cli [--node URL] " + nome;
+        ASSERT_EQ(r.out.rfind(inicio, 0), 0u) << r.out;
+        const std::string uso = r.out.substr(0, r.out.find('\n'));
+        const std::string resto = r.out.substr(uso.size());
+        ASSERT_EQ(resto.rfind("\n\n", 0), 0u) << r.out;
+        EXPECT_GT(resto.find('\n', 2), 12u) << "a line saying what it does: " << r.out;
+        std::istringstream palavras(uso);
+        for (std::string p; palavras >> p;) {
+            const auto i = p.find("--");
+            if (i == std::string::npos || p.rfind("[--node", 0) == 0) continue;
+            std::string opcao = p.substr(i);
+            if (opcao.back() == ']') opcao.pop_back();
+            EXPECT_NE(resto.find("  " + opcao + " "), std::string::npos) << opcao << " explained in\n" << r.out;
+        }
+    }
+    const std::string geral = Cli({"--help"}).out;
+    EXPECT_NE(geral.find("--node URL"), std::string::npos);
+    EXPECT_NE(geral.find("(padrão: http://127.0.0.1:8080)"), std::string::npos) << geral;
+}
+
+// The three programs answer --version and --help without a display (the desktop one before it
+// looks for one), exit 0 and write only to stdout.
+TEST(CliUso, VersaoEAjudaSemTela) {
+    for (const char* programa : {ZORVAN_CLI_BIN, ZORVAN_NODE_BIN, ZORVAN_WALLET_BIN}) {
+        const std::string nome = std::filesystem::path(programa).filename().string();
+        SCOPED_TRACE(nome);
+        const std::vector<std::string> semTela{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                               "-u", "QT_QPA_PLATFORM", programa};
+        auto com = [&](const char* opcao) {
+            auto args = semTela;
+            args.push_back(opcao);
+            return Executar("/usr/bin/env", args);
+        };
+        const Saida versao = com("--version");
+        EXPECT_EQ(versao.codigo, 0);
+        EXPECT_TRUE(std::regex_match(versao.out, std::regex(nome + " [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << versao.out;
+        EXPECT_EQ(versao.err, "");
+        const Saida ajuda = com("--help");
+        EXPECT_EQ(ajuda.codigo, 0);
+        EXPECT_EQ(ajuda.out.rfind("uso: " + nome, 0), 0u) << ajuda.out;
+        EXPECT_NE(ajuda.out.find("--version"), std::string::npos) << ajuda.out;
+        EXPECT_EQ(ajuda.err, "");
     }
 }
 

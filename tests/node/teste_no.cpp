@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "core/base/hexa.h"
 #include "no_filho.h"
 #include "suporte/pedido_http.h"
 #include "suporte/suporte.h"
+#include "tools/node/no.h"
 #include "tools/node/registros.h"
 
 namespace zorvan::teste {
@@ -578,6 +581,52 @@ TEST(NoDados, DiscoCheioParaONoComStatus1) {
     EXPECT_EQ(network::ObterHistorico(y.endereco).valor.size(), aceitas);
     // The refused one was not stored: it is taken now.
     EXPECT_FALSE(network::EnviarTransacaoObjeto(Assinada(x, y.endereco, kValor, 10000, aceitas)));
+}
+
+// --help lists every option the node takes, each with its default; --bloco-ms says what the
+// node's data costs over time.
+TEST(NoArgumentos, AjudaListaCadaOpcaoComOPadrao) {
+    const Saida s = Executar(ZORVAN_NODE_BIN, {"--help"});
+    ASSERT_EQ(s.codigo, 0);
+    EXPECT_EQ(s.err, "");
+    const node::OpcoesNo padrao;
+    const std::map<std::string, std::string> opcoes = {
+        {"--host", padrao.host},
+        {"--porta", std::to_string(padrao.porta)},
+        {"--dados", "nenhuma"},
+        {"--genesis", "nenhum"},
+        {"--bloco-ms", std::to_string(padrao.blocoMs)},
+        {"--taxa-minima", std::to_string(padrao.taxaMinima)},
+        {"--sem-faucet", "com faucet"},
+        {"--arquivo-porta", "nenhum"},
+    };
+    // Each option's text: its line "  --name ..." and the indented lines under it.
+    std::map<std::string, std::string> descritas;
+    std::istringstream ajuda(s.out);
+    std::string atual;
+    for (std::string linha; std::getline(ajuda, linha);) {
+        if (linha.rfind("  --", 0) == 0 || linha.rfind("  -h", 0) == 0) {
+            std::istringstream l(linha);
+            l >> atual;
+            if (atual.back() == ',') atual.pop_back();
+        } else if (linha.rfind("   ", 0) != 0) {
+            atual.clear();
+            continue;
+        }
+        if (atual.empty()) continue;
+        // Joined into one line of single blanks, as it reads.
+        std::istringstream palavras(linha);
+        for (std::string p; palavras >> p;) descritas[atual] += (descritas[atual].empty() ? "" : " ") + p;
+    }
+    for (const auto& [opcao, valor] : opcoes) {
+        SCOPED_TRACE(opcao);
+        ASSERT_EQ(descritas.count(opcao), 1u) << s.out;
+        EXPECT_NE(descritas[opcao].find("(padrão: " + valor), std::string::npos) << descritas[opcao];
+    }
+    for (const auto& [opcao, texto] : descritas)
+        EXPECT_TRUE(opcoes.count(opcao) || opcao == "-h" || opcao == "--version") << "not in the table: " << opcao;
+    for (const char* custo : {"16 MiB", "~28 MB", "530 bytes por bloco vazio", "90 MB por dia com blocos de 500 ms"})
+        EXPECT_NE(descritas["--bloco-ms"].find(custo), std::string::npos) << descritas["--bloco-ms"];
 }
 
 TEST(NoArgumentos, OpcoesInvalidasSaoErroDeUso) {

@@ -3,7 +3,8 @@
 // `Registro`; main() parses the arguments by the command's declared options and runs it.
 //
 // Conventions shared by every command: secrets come from standard input, never from
-// arguments (on a terminal they are asked for on stderr and typed without echo); success prints
+// arguments (when it is a terminal they are asked for on /dev/tty and typed without echo, and an
+// end of input there cancels the command); success prints
 // to stdout and exits 0; a failure prints the system's own message alone on one line of stderr
 // and exits 1; bad usage exits 2 with a line beginning "zorvan-cli: " and the usage text.
 #include <functional>
@@ -11,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/erro.h"
@@ -35,13 +37,15 @@ struct Argumentos {
 };
 
 struct Comando {
-    std::string nome;
-    std::string uso;                             // e.g. "mnemonico [--palavras N]"
+    std::string nome{};
+    std::string uso{};                           // e.g. "mnemonico [--palavras N]"
+    std::string resumo{};                        // one line for the list of commands
+    std::string detalhes{};                      // the rest of its help: arguments, options, stdin
     std::size_t minPosicionais = 0;
     std::size_t maxPosicionais = 0;
-    std::vector<std::string> opcoesComValor;     // each takes the next argument as its value
-    std::vector<std::string> opcoesSemValor;     // plain flags
-    std::function<int(const Argumentos&)> executar;
+    std::vector<std::string> opcoesComValor{};   // each takes the next argument as its value
+    std::vector<std::string> opcoesSemValor{};   // plain flags
+    std::function<int(const Argumentos&)> executar{};
 };
 
 struct Registro {
@@ -68,17 +72,28 @@ TextoSecreto LerLinhaSecreta(std::istream& entrada);
 // All of standard input, as it is, in a wiped buffer (it may be a secret).
 TextoSecreto LerTudo(std::istream& entrada);
 
+// The answer when the input ends at a secret's prompt before Enter (Ctrl-D on a terminal).
+inline constexpr std::string_view kCancelado = "Cancelado: a entrada terminou (Ctrl-D) antes do Enter; nada foi feito.";
+// How many times a new password typed on a terminal may be refused before the command fails.
+inline constexpr int kTentativasSenhaNova = 3;
+
 // Whether standard input is a terminal (someone typing) rather than a pipe or a file.
 bool EntradaEhTerminal();
-// A secret (mnemonic, password): on a terminal, `pergunta` on stderr and one line typed with
-// echo off; otherwise one line of standard input, as LerLinhaSecreta reads it.
-TextoSecreto LerSegredo(const char* pergunta);
-// A new password: on a terminal asked twice, failing with the screens' kSenhasDiferentes when
-// the two differ; otherwise one line of standard input.
-[[nodiscard]] Resultado<TextoSecreto> LerSenhaNova();
+// A secret (mnemonic, password). When standard input is a terminal: `pergunta` on the
+// controlling terminal (/dev/tty; stdin and stderr without one) and one line typed there with
+// echo off, or kCancelado when the input ends first. Otherwise one line of standard input, as
+// LerLinhaSecreta reads it, without any prompt.
+[[nodiscard]] Resultado<TextoSecreto> LerSegredo(const char* pergunta);
+// A new password. On a terminal: asked, checked with `verificar` (when given), then asked again
+// and compared; a refusal (verificar's error, or the screens' kSenhasDiferentes) is said on the
+// terminal and the question asked anew, kTentativasSenhaNova times in all, after which the last
+// refusal is the error; kCancelado at an end of input. Otherwise one line of standard input,
+// unchecked (the caller's flow checks it).
+[[nodiscard]] Resultado<TextoSecreto> LerSenhaNova(const std::function<Erro(std::string_view)>& verificar = {});
 // The key of the wallet file `referencia`, its password read with LerSegredo: what the dashboard
-// holds once the login screen unlocks that wallet. Errors are CarregarCarteira's and
-// MnemonicParaChavePrivada's.
+// holds once the login screen unlocks that wallet. An empty password is refused with the login's
+// kDigiteSenha before the file is read (no key derivation); then CarregarCarteira's and
+// MnemonicParaChavePrivada's errors.
 [[nodiscard]] Resultado<wallet::ChavePrivada> ChaveDaCarteira(const std::string& referencia);
 
 }  // namespace zorvan::cli

@@ -1,6 +1,5 @@
 // mnemonico, endereco, assinar, normalizar: the wallet's key core from the command line.
 // Mnemonics come from standard input and are kept in wiped buffers all the way to the output.
-#include <charconv>
 #include <iostream>
 
 #include "cli.h"
@@ -9,50 +8,66 @@
 namespace zorvan::cli {
 namespace {
 
-// --palavras takes any integer; sizes other than 24 give 12 words, as the library decides.
+// A mnemonic has 12 words, or 24 when asked for; any other --palavras is a usage error.
 int palavrasPedidas(const Argumentos& a) {
     auto texto = a.valor("--palavras");
     if (!texto) return 12;
-    const char* inicio = texto->data();
-    const char* fim = inicio + texto->size();
-    int n = 0;
-    auto [resto, erro] = std::from_chars(inicio, fim, n);
-    if (texto->empty() || resto != fim || (erro != std::errc() && erro != std::errc::result_out_of_range))
-        throw ErroDeUso{"--palavras precisa de um numero inteiro: " + *texto};
-    if (erro == std::errc::result_out_of_range) n = 0;  // far from 24: the default size
-    return n;
+    if (*texto == "12") return 12;
+    if (*texto == "24") return 24;
+    throw ErroDeUso{"--palavras aceita 12 ou 24: " + *texto};
 }
 
-Registro rMnemonico(Comando{
-    "mnemonico", "mnemonico [--palavras N]   (12 palavras; 24 com --palavras 24)", 0, 0, {"--palavras"}, {},
-    [](const Argumentos& a) {
-        auto m = wallet::GerarMnemonicComTamanho(palavrasPedidas(a));
-        if (m.erro) return Falhar(m.erro);
-        return ImprimirSecreto(m.valor);
-    }});
+// The key of the mnemonic typed on stdin (a terminal: asked for, without echo).
+Resultado<wallet::ChavePrivada> chaveDigitada() {
+    auto mnemonic = LerSegredo("Mnemônico: ");
+    if (mnemonic.erro) return {{}, mnemonic.erro};
+    return wallet::MnemonicParaChavePrivada(mnemonic.valor.vista());
+}
 
-Registro rEndereco(Comando{"endereco", "endereco   (stdin: o mnemonico)", 0, 0, {}, {}, [](const Argumentos&) {
-                               TextoSecreto mnemonic = LerSegredo("Mnemônico: ");
-                               auto chave = wallet::MnemonicParaChavePrivada(mnemonic.vista());
+Registro rMnemonico(Comando{.nome = "mnemonico",
+                            .uso = "mnemonico [--palavras N]",
+                            .resumo = "imprime um mnemônico novo, de 12 palavras",
+                            .detalhes = "  --palavras N   12 ou 24 palavras (padrão: 12)",
+                            .opcoesComValor = {"--palavras"},
+                            .executar = [](const Argumentos& a) {
+                                auto m = wallet::GerarMnemonicComTamanho(palavrasPedidas(a));
+                                if (m.erro) return Falhar(m.erro);
+                                return ImprimirSecreto(m.valor);
+                            }});
+
+Registro rEndereco(Comando{.nome = "endereco",
+                           .uso = "endereco",
+                           .resumo = "imprime o endereço do mnemônico lido da entrada padrão",
+                           .executar = [](const Argumentos&) {
+                               auto chave = chaveDigitada();
                                if (chave.erro) return Falhar(chave.erro);
                                return Imprimir(wallet::ObterEnderecoHexString(chave.valor));
                            }});
 
-Registro rAssinar(Comando{"assinar", "assinar PAYLOAD   (stdin: o mnemonico)", 1, 1, {}, {},
-                          [](const Argumentos& a) {
-                              TextoSecreto mnemonic = LerSegredo("Mnemônico: ");
-                              auto chave = wallet::MnemonicParaChavePrivada(mnemonic.vista());
+Registro rAssinar(Comando{.nome = "assinar",
+                          .uso = "assinar PAYLOAD",
+                          .resumo = "assina PAYLOAD com a chave do mnemônico lido da entrada padrão e imprime a "
+                                    "assinatura",
+                          .minPosicionais = 1,
+                          .maxPosicionais = 1,
+                          .executar = [](const Argumentos& a) {
+                              auto chave = chaveDigitada();
                               if (chave.erro) return Falhar(chave.erro);
                               return Imprimir(wallet::AssinarTransacao(chave.valor, a.posicionais[0]));
                           }});
 
-Registro rNormalizar(Comando{"normalizar", "normalizar   (stdin: o texto, inteiro)", 0, 0, {}, {},
-                             [](const Argumentos&) {
-                                 // A terminal gives one line; a pipe, everything it holds.
-                                 TextoSecreto texto =
-                                     EntradaEhTerminal() ? LerSegredo("Mnemônico: ") : LerTudo(std::cin);
-                                 return ImprimirSecreto(wallet::NormalizarMnemonic(texto.vista()));
-                             }});
+Registro rNormalizar(Comando{
+    .nome = "normalizar",
+    .uso = "normalizar",
+    .resumo = "imprime o mnemônico da entrada padrão como a carteira o guarda (espaços e maiúsculas normalizados)",
+    .detalhes = "Entrada padrão: o texto inteiro; num terminal, uma linha.",
+    .executar = [](const Argumentos&) {
+        // A terminal gives one line; a pipe, everything it holds.
+        if (!EntradaEhTerminal()) return ImprimirSecreto(wallet::NormalizarMnemonic(LerTudo(std::cin).vista()));
+        auto texto = LerSegredo("Mnemônico: ");
+        if (texto.erro) return Falhar(texto.erro);
+        return ImprimirSecreto(wallet::NormalizarMnemonic(texto.valor.vista()));
+    }});
 
 }  // namespace
 }  // namespace zorvan::cli

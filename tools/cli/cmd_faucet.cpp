@@ -17,8 +17,12 @@ int faucet(const Argumentos& a) {
     return Imprimir(recibo.valor.Hash);
 }
 
-Registro r(Comando{"faucet", "faucet ENDERECO QUANTIA   (ZVX do faucet de um no de desenvolvimento; imprime o hash)",
-                   2, 2, {}, {}, faucet});
+Registro r(Comando{.nome = "faucet",
+                   .uso = "faucet ENDEREÇO QUANTIA",
+                   .resumo = "pede QUANTIA ZVX ao faucet de um nó de desenvolvimento e imprime o hash da transação",
+                   .minPosicionais = 2,
+                   .maxPosicionais = 2,
+                   .executar = faucet});
 
 }  // namespace
 }  // namespace zorvan::cli

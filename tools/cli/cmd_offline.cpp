@@ -11,8 +11,9 @@ namespace zorvan::cli {
 namespace {
 
 Resultado<wallet::ChavePrivada> chaveDoMnemonico() {
-    TextoSecreto mnemonic = LerSegredo("Mnemônico: ");
-    return wallet::MnemonicParaChavePrivada(mnemonic.vista());
+    auto mnemonic = LerSegredo("Mnemônico: ");
+    if (mnemonic.erro) return {{}, mnemonic.erro};
+    return wallet::MnemonicParaChavePrivada(mnemonic.valor.vista());
 }
 
 int offline(const Argumentos& a) {
@@ -39,14 +40,21 @@ int offline(const Argumentos& a) {
     return Imprimir(documento.valor.texto);
 }
 
-Registro r(Comando{"offline",
-                   "offline [--carteira REF] --para ENDERECO --quantia ZVX [--taxa ZORVIT] --nonce N [--salvar]   "
-                   "(stdin: a senha da carteira REF ou, sem --carteira, o mnemonico; nada vai para a rede)",
-                   0,
-                   0,
-                   {"--carteira", "--para", "--quantia", "--taxa", "--nonce"},
-                   {"--salvar"},
-                   offline});
+Registro r(Comando{
+    .nome = "offline",
+    .uso = "offline [--carteira REF] --para ENDEREÇO --quantia ZVX [--taxa ZORVIT] --nonce N [--salvar]",
+    .resumo = "assina uma transferência sem rede nenhuma e imprime o documento assinado",
+    .detalhes = std::string("Entrada padrão: a senha da carteira REF ou, sem --carteira, o mnemônico.\n"
+                "  --carteira REF     a carteira cuja chave assina\n"
+                "  --para ENDEREÇO    o destino\n"
+                "  --quantia ZVX      a quantia, com \",\" ou \".\" decimal\n") +
+                "  --taxa ZORVIT      a taxa em zorvit (padrão: " + std::to_string(fluxos::kTaxaOfflinePadrao) + ")\n"
+                "  --nonce N          o nonce da conta\n"
+                "  --salvar           grava também o documento na pasta de carteiras e imprime o caminho na\n"
+                "                     saída de erro",
+    .opcoesComValor = {"--carteira", "--para", "--quantia", "--taxa", "--nonce"},
+    .opcoesSemValor = {"--salvar"},
+    .executar = offline});
 
 }  // namespace
 }  // namespace zorvan::cli

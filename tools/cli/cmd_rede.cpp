@@ -59,40 +59,68 @@ int imprimirOuFalhar(const Resultado<std::optional<T>>& r) {
     return Imprimir(codec::Compacto(r.valor.value_or(T{})));
 }
 
-Registro rTestar(Comando{"testar", "testar URL   (latencia do no em URL, em ms)", 1, 1, {}, {},
-                         [](const Argumentos& a) {
+Registro rTestar(Comando{.nome = "testar",
+                         .uso = "testar URL",
+                         .resumo = "mede a latência do nó em URL, em ms: {\"latencia_ms\":N}",
+                         .minPosicionais = 1,
+                         .maxPosicionais = 1,
+                         .executar = [](const Argumentos& a) {
                              auto r = network::TestarConexao(a.posicionais[0]);
                              if (r.erro) return Falhar(r.erro);
                              return Imprimir(codec::Compacto(SaidaLatencia{r.valor.count() / 1000000}));
                          }});
 
-Registro rConta(Comando{"conta", "conta ENDERECO", 1, 1, {}, {},
-                        [](const Argumentos& a) { return imprimirOuFalhar(network::ObterConta(a.posicionais[0])); }});
+Registro rConta(Comando{.nome = "conta",
+                        .uso = "conta ENDEREÇO",
+                        .resumo = "o saldo e o nonce da conta",
+                        .minPosicionais = 1,
+                        .maxPosicionais = 1,
+                        .executar = [](const Argumentos& a) {
+                            return imprimirOuFalhar(network::ObterConta(a.posicionais[0]));
+                        }});
 
 // The fee always has a value (the default when the node offers none); an error only says why.
-Registro rTaxa(Comando{"taxa", "taxa", 0, 0, {}, {}, [](const Argumentos&) {
+Registro rTaxa(Comando{.nome = "taxa",
+                       .uso = "taxa",
+                       .resumo = "a taxa da rede em zorvit (a taxa padrão, e saída 1, quando o nó não dá nenhuma)",
+                       .executar = [](const Argumentos&) {
                            auto r = network::ObterTaxaRede();
                            Imprimir(codec::Compacto(network::RespostaTaxa{r.valor}));
                            if (r.erro) return Falhar(r.erro);
                            return kSucesso;
                        }});
 
-Registro rHistorico(Comando{"historico", "historico ENDERECO", 1, 1, {}, {}, [](const Argumentos& a) {
+Registro rHistorico(Comando{.nome = "historico",
+                            .uso = "historico ENDEREÇO",
+                            .resumo = "as transações da conta",
+                            .minPosicionais = 1,
+                            .maxPosicionais = 1,
+                            .executar = [](const Argumentos& a) {
                                 auto r = network::ObterHistorico(a.posicionais[0]);
                                 if (r.erro) return Falhar(r.erro);
                                 return Imprimir(codec::Compacto(SaidaHistorico{std::move(r.valor)}));
                             }});
 
-Registro rInfo(Comando{"info", "info", 0, 0, {}, {},
-                       [](const Argumentos&) { return imprimirOuFalhar(network::ObterInfoRede()); }});
+Registro rInfo(Comando{.nome = "info",
+                       .uso = "info",
+                       .resumo = "o estado do nó: tick e hash da prova de história, altura do bloco",
+                       .executar = [](const Argumentos&) { return imprimirOuFalhar(network::ObterInfoRede()); }});
 
-Registro rEstatisticas(Comando{"estatisticas", "estatisticas", 0, 0, {}, {},
-                               [](const Argumentos&) { return imprimirOuFalhar(network::ObterEstatisticasRede()); }});
+Registro rEstatisticas(Comando{
+    .nome = "estatisticas",
+    .uso = "estatisticas",
+    .resumo = "as estatísticas da rede",
+    .executar = [](const Argumentos&) { return imprimirOuFalhar(network::ObterEstatisticasRede()); }});
 
-Registro rLider(Comando{"lider", "lider", 0, 0, {}, {},
-                        [](const Argumentos&) { return imprimirOuFalhar(network::ObterInfoLider()); }});
+Registro rLider(Comando{.nome = "lider",
+                        .uso = "lider",
+                        .resumo = "o líder atual",
+                        .executar = [](const Argumentos&) { return imprimirOuFalhar(network::ObterInfoLider()); }});
 
-Registro rValidadores(Comando{"validadores", "validadores", 0, 0, {}, {}, [](const Argumentos&) {
+Registro rValidadores(Comando{.nome = "validadores",
+                              .uso = "validadores",
+                              .resumo = "os validadores",
+                              .executar = [](const Argumentos&) {
                                   auto r = network::ObterListaValidadores();
                                   if (r.erro) return Falhar(r.erro);
                                   return Imprimir(codec::Compacto(network::RespostaValidadores{std::move(r.valor)}));
@@ -104,7 +132,7 @@ Registro rValidadores(Comando{"validadores", "validadores", 0, 0, {}, {}, [](con
 int enviar(const Argumentos& a) {
     const auto para = a.valor("--para");
     const auto quantia = a.valor("--quantia");
-    if (!para) throw ErroDeUso{"falta --para ENDERECO"};
+    if (!para) throw ErroDeUso{"falta --para ENDEREÇO"};
     if (!quantia) throw ErroDeUso{"falta --quantia ZVX"};
 
     // The unlocked wallet: what the dashboard already holds when the send view opens.
@@ -119,13 +147,17 @@ int enviar(const Argumentos& a) {
     return Imprimir(bloco::CalcularHash(tx.valor));
 }
 
-Registro rEnviar(Comando{"enviar",
-                         "enviar CARTEIRA --para ENDERECO --quantia ZVX   (stdin: a senha da carteira)",
-                         1,
-                         1,
-                         {"--para", "--quantia"},
-                         {},
-                         enviar});
+Registro rEnviar(Comando{
+    .nome = "enviar",
+    .uso = "enviar CARTEIRA --para ENDEREÇO --quantia ZVX",
+    .resumo = "paga ZVX da carteira CARTEIRA, como a visão de envio depois de confirmar, e imprime o hash",
+    .detalhes = "Entrada padrão: a senha da carteira.\n"
+                "  --para ENDEREÇO   o destino\n"
+                "  --quantia ZVX     a quantia, com \",\" ou \".\" decimal (a taxa é a da rede)",
+    .minPosicionais = 1,
+    .maxPosicionais = 1,
+    .opcoesComValor = {"--para", "--quantia"},
+    .executar = enviar});
 
 }  // namespace
 }  // namespace zorvan::cli

@@ -13,14 +13,18 @@ int comTransacao(const std::function<std::string(const bloco::Transacao&)>& said
     return Imprimir(saida(tx.valor));
 }
 
-Comando comandoTx(const char* nome, std::function<std::string(const bloco::Transacao&)> saida) {
-    return Comando{nome, std::string(nome) + "   (stdin: a transacao em JSON)", 0, 0, {}, {},
-                   [saida](const Argumentos&) { return comTransacao(saida); }};
+Comando comandoTx(const char* nome, std::string resumo, std::function<std::string(const bloco::Transacao&)> saida) {
+    return Comando{.nome = nome,
+                   .uso = nome,
+                   .resumo = std::move(resumo),
+                   .detalhes = "Entrada padrão: a transação em JSON.",
+                   .executar = [saida](const Argumentos&) { return comTransacao(saida); }};
 }
 
-Registro r1(comandoTx("tx-payload", bloco::PayloadAssinatura));
-Registro r2(comandoTx("tx-hash", bloco::CalcularHash));
-Registro r3(comandoTx("tx-json", [](const bloco::Transacao& tx) { return codec::Compacto(tx); }));
+Registro r1(comandoTx("tx-payload", "imprime o payload de assinatura da transação", bloco::PayloadAssinatura));
+Registro r2(comandoTx("tx-hash", "imprime o hash da transação", bloco::CalcularHash));
+Registro r3(comandoTx("tx-json", "imprime a transação em JSON compacto, com todos os campos",
+                      [](const bloco::Transacao& tx) { return codec::Compacto(tx); }));
 
 }  // namespace
 }  // namespace zorvan::cli

@@ -18,12 +18,30 @@ std::map<std::string, Comando>& tabela() {
 constexpr const char* kUsoGeral = "uso: zorvan-cli [--node URL] <comando> [argumentos]";
 
 void escreverUso(std::ostream& saida) {
-    saida << kUsoGeral << "\n       zorvan-cli --help | --version\n\ncomandos:\n";
-    for (const auto& [nome, c] : tabela()) saida << "  zorvan-cli " << c.uso << "\n";
-    saida << "\n\"zorvan-cli COMANDO --help\" mostra o uso de um comando; \"man zorvan-cli\" explica cada um.\n";
+    saida << kUsoGeral << "\n       zorvan-cli --help | --version\n\n"
+          << "A carteira Zorvan na linha de comando, com as mesmas verificações e mensagens das telas.\n"
+             "Segredos (mnemônicos, senhas) nunca vêm de argumentos: vêm da entrada padrão, um por linha;\n"
+             "num terminal, são perguntados em /dev/tty e digitados sem eco (Ctrl-D cancela).\n\n"
+             "opções:\n"
+             "  --node URL     o nó com que falar (padrão: "
+          << network::kNodeURLPadrao
+          << "); vale em qualquer posição da linha\n"
+             "  -h, --help     esta ajuda; com um comando, a ajuda desse comando\n"
+             "  --version      a versão, numa linha\n\n"
+             "comandos:\n";
+    for (const auto& [nome, c] : tabela()) saida << "  zorvan-cli " << c.uso << "\n      " << c.resumo << "\n";
+    saida << "\n\"zorvan-cli COMANDO --help\" mostra a ajuda de um comando; \"man zorvan-cli\" explica cada um.\n"
+             "Saída: 0 sucesso; 1 falha (a mensagem numa linha da saída de erro); 2 uso incorreto.\n";
 }
 
 void escreverUsoDe(std::ostream& saida, const Comando& c) { saida << "uso: zorvan-cli [--node URL] " << c.uso << "\n"; }
+
+// A command's help: its usage, what it does, and what its arguments, options and stdin hold.
+void escreverAjudaDe(std::ostream& saida, const Comando& c) {
+    escreverUsoDe(saida, c);
+    saida << "\n" << c.resumo << "\n";
+    if (!c.detalhes.empty()) saida << "\n" << c.detalhes << "\n";
+}
 
 // Usage errors: one line naming the fault, then how the program is used (exit 2).
 int usoGeral(const std::string& motivo) {
@@ -160,7 +178,7 @@ int main(int argc, char** argv) {
     bool ajuda = ajudaAntes;
     for (std::size_t i = 1; i < resto.size() && resto[i] != "--"; ++i) ajuda = ajuda || resto[i] == "--help" || resto[i] == "-h";
     if (ajuda) {
-        escreverUsoDe(std::cout, cmd);
+        escreverAjudaDe(std::cout, cmd);
         return kSucesso;
     }
 
@@ -176,7 +194,7 @@ int main(int argc, char** argv) {
         } else if (!soPosicionais && contem(cmd.opcoesSemValor, s)) {
             a.opcoes[s] = "";
         } else if (!soPosicionais && s.size() > 2 && s.rfind("--", 0) == 0) {
-            return usoDe(cmd, "opcao desconhecida: " + s);
+            return usoDe(cmd, "opção desconhecida: " + s);
         } else {
             a.posicionais.push_back(s);
         }

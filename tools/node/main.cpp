@@ -20,12 +20,50 @@ namespace {
 using zorvan::node::OpcoesNo;
 
 constexpr const char* kUso =
-    "uso: zorvan-node [--host 127.0.0.1] [--porta 8080] [--dados PASTA] [--genesis ARQUIVO]\n"
-    "                 [--bloco-ms 400] [--taxa-minima 10000] [--sem-faucet] [--arquivo-porta ARQUIVO]\n"
+    "uso: zorvan-node [--host ENDEREÇO] [--porta PORTA] [--dados PASTA] [--genesis ARQUIVO]\n"
+    "                 [--bloco-ms MS] [--taxa-minima ZORVIT] [--sem-faucet] [--arquivo-porta ARQUIVO]\n"
     "       zorvan-node --help | --version\n";
 
+// The whole help: every option with its default, taken from the options' own defaults.
+void escreverAjuda(std::ostream& saida) {
+    const OpcoesNo padrao;
+    saida << kUso
+          << "\nNó local de desenvolvimento da carteira Zorvan, com faucet: não é um nó da rede.\n"
+             "Escuta só no endereço de loopback, se não for pedido outro.\n\n"
+             "opções:\n"
+             "  --host ENDEREÇO          endereço em que escuta (padrão: "
+          << padrao.host
+          << ")\n"
+             "  --porta PORTA            porta em que escuta, de 0 a 65535; 0 toma uma livre (padrão: "
+          << padrao.porta
+          << ")\n"
+             "  --dados PASTA            pasta do estado, um banco SQLite (padrão: nenhuma; o estado fica\n"
+             "                           na memória e se perde quando o nó para)\n"
+             "  --genesis ARQUIVO        gênese de um estado novo; um estado de outra gênese é recusado\n"
+             "                           (padrão: nenhum; três validadores com chaves novas)\n"
+             "  --bloco-ms MS            intervalo entre blocos, em milissegundos (padrão: "
+          << padrao.blocoMs
+          << ")\n"
+             "                           O que custa: a memória se estabiliza (o cache de 16 MiB do\n"
+             "                           banco; ~28 MB ao todo), mas os dados crescem cerca de 530 bytes\n"
+             "                           por bloco vazio, uns 90 MB por dia com blocos de 500 ms\n"
+             "                           (sem --dados, esse crescimento fica na memória)\n"
+             "  --taxa-minima ZORVIT     menor taxa aceita, em zorvit (padrão: "
+          << padrao.taxaMinima
+          << ")\n"
+             "  --sem-faucet             sem faucet (padrão: "
+          << (padrao.faucet ? "com faucet" : "sem faucet")
+          << ")\n"
+             "  --arquivo-porta ARQUIVO  grava nesse arquivo a porta em que escuta, útil com --porta 0\n"
+             "                           (padrão: nenhum)\n"
+             "  -h, --help, --ajuda      esta ajuda\n"
+             "  --version                a versão, numa linha\n\n"
+             "Saída: 0 parado por SIGINT ou SIGTERM; 1 não pôde começar, ou parou porque o estado não\n"
+             "pôde ser gravado; 2 uso incorreto. \"man zorvan-node\" explica cada opção.\n";
+}
+
 int usoIncorreto(const std::string& motivo) {
-    std::cerr << "zorvan-node: " << motivo << "\n" << kUso;
+    std::cerr << "zorvan-node: " << motivo << "\n" << kUso << "(zorvan-node --help lista as opções)\n";
     return 2;
 }
 
@@ -58,7 +96,7 @@ int main(int argc, char** argv) {
         };
         std::string v;
         if (a == "--ajuda" || a == "--help" || a == "-h") {
-            std::cout << kUso;
+            escreverAjuda(std::cout);
             return 0;
         } else if (a == "--version") {
             std::cout << "zorvan-node " << ZORVAN_VERSAO << "\n";
@@ -69,7 +107,7 @@ int main(int argc, char** argv) {
             if (!valor(op.host)) return usoIncorreto("falta o valor de --host");
         } else if (a == "--porta") {
             if (!valor(v) || !numero(v, op.porta) || op.porta < 0 || op.porta > 65535)
-                return usoIncorreto("--porta espera um numero de 0 a 65535");
+                return usoIncorreto("--porta espera um número de 0 a 65535");
         } else if (a == "--dados") {
             if (!valor(v) || v.empty()) return usoIncorreto("falta o valor de --dados");
             op.dados = v;
@@ -78,13 +116,13 @@ int main(int argc, char** argv) {
             op.genesis = v;
         } else if (a == "--bloco-ms") {
             if (!valor(v) || !numero(v, op.blocoMs) || op.blocoMs < 1)
-                return usoIncorreto("--bloco-ms espera um numero positivo");
+                return usoIncorreto("--bloco-ms espera um número positivo");
         } else if (a == "--taxa-minima") {
-            if (!valor(v) || !numero(v, op.taxaMinima)) return usoIncorreto("--taxa-minima espera um numero");
+            if (!valor(v) || !numero(v, op.taxaMinima)) return usoIncorreto("--taxa-minima espera um número");
         } else if (a == "--arquivo-porta") {
             if (!valor(arquivoPorta) || arquivoPorta.empty()) return usoIncorreto("falta o valor de --arquivo-porta");
         } else {
-            return usoIncorreto("opcao desconhecida: " + a);
+            return usoIncorreto("opção desconhecida: " + a);
         }
     }
 

@@ -25,4 +25,10 @@ inline constexpr std::string_view kPrefixoErroSalvarRestaurar = "Erro ao salvar 
 [[nodiscard]] Resultado<CarteiraSalva> RestaurarCarteira(std::string_view texto, std::string_view senha,
                                                          std::string_view referencia = {});
 
+// RestaurarCarteira's first two checks on their own, for a dialogue that asks one thing at a time
+// (zorvan-cli on a terminal): kMnemonicInvalido for `texto` (normalised first), and
+// kSenhaCurtaRestaurar for `senha`; an empty Erro when it passes.
+[[nodiscard]] Erro VerificarMnemonicRestaurar(std::string_view texto);
+[[nodiscard]] Erro VerificarSenhaRestaurar(std::string_view senha);
+
 }  // namespace zorvan::fluxos

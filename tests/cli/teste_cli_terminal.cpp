@@ -199,7 +199,7 @@ TEST_F(CliTerminal, SenhaRecusadaEPedidaDeNovoAteTresVezes) {
         fs::remove(pasta() / "carteira_terminal.dat");
         Terminal t({"carteira-criar", "carteira_terminal.dat"});
         ASSERT_TRUE(t.esperar("Mnemônico: ")) << t.transcricao();
-        t.digitar(std::string(kMnemonic) + "\r");
+        t.digitar(std::string(kMnemonicTeste) + "\r");
         for (std::size_t i = 0; i < c.tentativas.size(); ++i) {
             if (i > 0) {
                 ASSERT_TRUE(t.esperar(c.ditas[i - 1])) << t.transcricao();
@@ -246,7 +246,7 @@ TEST_F(CliTerminal, MnemonicoInvalidoAntesDaSenha) {
 // End of input (Ctrl-D) at any secret's prompt cancels the command: a clear message, status 1,
 // nothing written and no key derived from an empty password ("senha incorreta").
 TEST_F(CliTerminal, CtrlDCancela) {
-    ASSERT_EQ(Cli({"carteira-criar", "carteira_t.dat"}, std::string(kMnemonic) + "\n" + kSenha + "\n").codigo, 0);
+    ASSERT_EQ(Cli({"carteira-criar", "carteira_t.dat"}, std::string(kMnemonicTeste) + "\n" + kSenha + "\n").codigo, 0);
     struct Caso {
         const char* nome;
         std::vector<std::string> args;
@@ -261,10 +261,10 @@ TEST_F(CliTerminal, CtrlDCancela) {
          {{"Senha da carteira: ", "\x04"}}},
         {"nova senha",
          {"carteira-criar", "carteira_nova.dat"},
-         {{"Mnemônico: ", std::string(kMnemonic) + "\r"}, {"Nova senha: ", "\x04"}}},
+         {{"Mnemônico: ", std::string(kMnemonicTeste) + "\r"}, {"Nova senha: ", "\x04"}}},
         {"repetição",
          {"carteira-criar", "carteira_nova.dat"},
-         {{"Mnemônico: ", std::string(kMnemonic) + "\r"}, {"Nova senha: ", std::string(kSenha) + "\r"},
+         {{"Mnemônico: ", std::string(kMnemonicTeste) + "\r"}, {"Nova senha: ", std::string(kSenha) + "\r"},
           {"Repita a nova senha: ", "\x04"}}},
     };
     for (const Caso& c : casos) {
@@ -288,7 +288,7 @@ TEST_F(CliTerminal, CtrlDCancela) {
 // The prompts are written to the terminal itself and the secret read from it, so a stderr sent
 // elsewhere hides no question; the error, as every failure, still goes to stderr.
 TEST_F(CliTerminal, PerguntasNoTerminalComStderrDesviado) {
-    ASSERT_EQ(Cli({"carteira-criar", "carteira_t.dat"}, std::string(kMnemonic) + "\n" + kSenha + "\n").codigo, 0);
+    ASSERT_EQ(Cli({"carteira-criar", "carteira_t.dat"}, std::string(kMnemonicTeste) + "\n" + kSenha + "\n").codigo, 0);
     const fs::path erros = tmp.caminho() / "erros.txt";
     Terminal t({"carteira-abrir", "carteira_t.dat"}, {.stderrPara = erros.string()});
     ASSERT_TRUE(t.esperar("Senha da carteira: ")) << t.transcricao();
@@ -306,8 +306,8 @@ TEST_F(CliTerminal, PerguntasNoTerminalComStderrDesviado) {
 // On a terminal with ICRNL off, Enter sends a bare "\r": it still ends the password, which does
 // not keep it, with or without a line feed after it; the terminal keeps its own setting.
 TEST_F(CliTerminal, SenhaSemIcrnlNaoGuardaORetorno) {
-    ASSERT_EQ(Cli({"carteira-criar", "carteira_t.dat"}, std::string(kMnemonic) + "\nabc123\n").codigo, 0);
-    const std::string endereco = Cli({"endereco"}, kMnemonic).out.substr(0, 66);
+    ASSERT_EQ(Cli({"carteira-criar", "carteira_t.dat"}, std::string(kMnemonicTeste) + "\nabc123\n").codigo, 0);
+    const std::string endereco = Cli({"endereco"}, kMnemonicTeste).out.substr(0, 66);
     for (const std::string fim : {"\r", "\r\n"}) {
         SCOPED_TRACE(fim.size());
         Terminal t({"carteira-abrir", "carteira_t.dat"}, {.semIcrnl = true});

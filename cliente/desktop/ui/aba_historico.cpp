@@ -41,7 +41,9 @@ QWidget* criarAbaHistorico(const Estado& estado) {
     h.vazio->hide();
     // The newest fetch's stop signal (GUI thread only). A press supersedes the fetches still
     // running: their transfers stop and their answers are dropped, so however often the user
-    // presses, one answer at a time is held. Leaving the view stops them all.
+    // presses, one answer at a time is held. Leaving the view does not stop its fetch: its
+    // answer is dropped with the view, and stopping it would only let the client put one more
+    // request to a slow node still busy with this one.
     auto ultima = std::make_shared<std::shared_ptr<std::atomic<bool>>>();
     // The list is the context: an answer that arrives after the view is gone is dropped. The
     // lines are made where the answer is read; the GUI thread only swaps them in.

@@ -2,6 +2,8 @@
 // the same run on the offscreen platform: time from spawning the process to its first screen
 // drawn, and resident memory at that moment (the login screen) and at the dashboard.
 // Targets: start-up within 1.5× of the minimal program, memory within +40 MiB of it.
+// ZORVAN_PARTIDA_OUTRAS (paths separated by ":") adds other builds of the wallet's child program
+// to the same run, interleaved with these, to compare a change with what it replaces.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -90,6 +92,18 @@ int main(int argc, char** argv) {
     const std::string minimo = ZORVAN_PARTIDA_MINIMA, carteira = ZORVAN_PARTIDA_CARTEIRA;
     benchmark::RegisterBenchmark("Partida_QtMinimo", Partida, minimo)->UseManualTime()->Iterations(1)->Repetitions(15);
     benchmark::RegisterBenchmark("Partida_Zorvan", Partida, carteira)->UseManualTime()->Iterations(1)->Repetitions(15);
+    std::vector<std::string> outras;
+    if (const char* v = std::getenv("ZORVAN_PARTIDA_OUTRAS")) {
+        std::string lista = v;
+        for (std::size_t i = 0; i <= lista.size();) {
+            std::size_t fim = std::min(lista.find(':', i), lista.size());
+            if (fim > i) outras.push_back(lista.substr(i, fim - i));
+            i = fim + 1;
+        }
+    }
+    for (const auto& o : outras)
+        benchmark::RegisterBenchmark(("Partida_" + fs::path(o).filename().string()).c_str(), Partida, o)
+            ->UseManualTime()->Iterations(1)->Repetitions(15);
     char intercalar[] = "--benchmark_enable_random_interleaving=true";
     char agregados[] = "--benchmark_report_aggregates_only=true";
     std::vector<char*> args(argv, argv + argc);
@@ -109,5 +123,9 @@ int main(int argc, char** argv) {
                 tMin * 1e3, tCart * 1e3, tCart / tMin);
     std::printf("memória residente: Qt mínimo %.1f MiB, login %.1f MiB (+%.1f), painel %.1f MiB (+%.1f) (meta ≤ +40 MiB)\n",
                 mMin, mLogin, mLogin - mMin, mPainel, mPainel - mMin);
+    for (const auto& o : outras)
+        std::printf("%s: partida %.1f ms (%.2f× do Qt mínimo, %.2f× desta), login %.1f MiB, painel %.1f MiB\n", o.c_str(),
+                    MedianaTempo(o) * 1e3, MedianaTempo(o) / tMin, MedianaTempo(o) / tCart, MedianaMiB(o, "pronto"),
+                    MedianaMiB(o, "painel"));
     return 0;
 }

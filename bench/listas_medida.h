@@ -1,6 +1,6 @@
 #pragma once
 // What the list benchmark's two child programs share: waiting on the GUI thread while timing it,
-// and reporting "name value" lines on stdout for the parent.
+// peak memory, the history's row texts, and reporting "name value" lines on stdout for the parent.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -9,9 +9,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "partida_filho.h"
 
@@ -65,5 +70,28 @@ inline void Valor(const char* nome, double v) {
 }
 
 inline double MemoriaMiB() { return MemoriaResidenteKiB() / 1024.0; }
+
+// The peak resident memory (VmHWM) starts again from what is resident now. Memory the allocator
+// kept from earlier work is given back first, so the peak counts what the next step touches.
+inline void ZerarPico() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5" << std::flush;
+}
+inline double PicoMiB() { return CampoMemoriaKiB("VmHWM") / 1024.0; }
+
+// Milliseconds from `desde` to now.
+inline double MsDesde(std::chrono::steady_clock::time_point desde) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - desde).count();
+}
+
+// The counterparty of a history entry as the history view shows it: past 16 characters, its
+// first 8, "..." and its last 8 (the texts here are ASCII).
+inline std::string Encurtada(const std::string& s) {
+    return s.size() <= 16 ? s : s.substr(0, 8) + "..." + s.substr(s.size() - 8);
+}
+
+// How many presses in a row the benchmark measures, and the pause between two of them.
+inline constexpr int kToquesSeguidos = 15;
+inline constexpr int kPausaEntreToquesMs = 50;
 
 }  // namespace zorvan::bench

@@ -11,14 +11,18 @@
 
 namespace zorvan::bench {
 
-// VmRSS of this process, in KiB.
-inline long MemoriaResidenteKiB() {
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
+inline long CampoMemoriaKiB(const char* campo) {
+    const std::string prefixo = std::string(campo) + ":";
     std::ifstream status("/proc/self/status");
     std::string linha;
     while (std::getline(status, linha))
-        if (linha.rfind("VmRSS:", 0) == 0) return std::stol(linha.substr(6));
+        if (linha.rfind(prefixo, 0) == 0) return std::stol(linha.substr(prefixo.size()));
     return -1;
 }
+
+// VmRSS of this process, in KiB.
+inline long MemoriaResidenteKiB() { return CampoMemoriaKiB("VmRSS"); }
 
 // Waits until the window is exposed and painted once.
 inline void EsperarDesenho(QWidget& janela) {

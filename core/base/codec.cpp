@@ -160,8 +160,8 @@ public:
     using string_t = J::string_t;
     using binary_t = J::binary_t;
 
-    LeitorDeElementos(std::size_t tamanhoTexto, const PorElemento& porElemento)
-        : orcamento_(tamanhoTexto), porElemento_(porElemento) {}
+    LeitorDeElementos(std::size_t tamanhoTexto, const PorElemento& porElemento, bool pararNoErro)
+        : orcamento_(tamanhoTexto), porElemento_(porElemento), pararNoErro_(pararNoErro) {}
 
     // The kind of the top-level value when it was not a list (nothing when it was, or null).
     const std::string& naoLista() const { return naoLista_; }
@@ -236,7 +236,7 @@ private:
             if (!arvore_) return true;
             evento(*arvore_);
             entregar();
-            return true;
+            return continuar();
         }
         if (arvore_) evento(*arvore_);
         return true;
@@ -247,13 +247,15 @@ private:
         orcamento_.fechar();
         if (arvore_) evento(*arvore_);
         if (nivel == 2 && arvore_) entregar();
-        return true;
+        return continuar();
     }
     void iniciarElemento() {
         if (!naoLista_.empty() || erroElemento_) return;
         elemento_ = J();
         arvore_.emplace(elemento_, true);
     }
+    // false ends the parse: an element failed and the reader asked to stop there.
+    bool continuar() const { return !(pararNoErro_ && erroElemento_); }
     void entregar() {
         arvore_.reset();
         erroElemento_ = porElemento_(elemento_, indice_++);
@@ -262,6 +264,7 @@ private:
 
     Orcamento orcamento_;
     const PorElemento& porElemento_;
+    bool pararNoErro_;
     std::optional<nlohmann::detail::json_sax_dom_parser<J>> arvore_;
     J elemento_;
     std::size_t indice_ = 0;
@@ -299,8 +302,8 @@ Resultado<J> lerPrimeiroValor(std::string_view texto) {
     return {std::move(j), {}};
 }
 
-Erro lerElementos(std::string_view texto, const PorElemento& porElemento) {
-    LeitorDeElementos leitor(texto.size(), porElemento);
+Erro lerElementos(std::string_view texto, const PorElemento& porElemento, bool pararNoErro) {
+    LeitorDeElementos leitor(texto.size(), porElemento, pararNoErro);
     if (Erro erro = percorrer<nlohmann::json>(texto, leitor)) return erro;
     if (!leitor.naoLista().empty()) return erroTipo("", "lista", leitor.naoLista());
     return leitor.erroElemento();

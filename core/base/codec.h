@@ -79,7 +79,9 @@ Resultado<J> lerPrimeiroValor(std::string_view texto);
 // an error that `porElemento` returns no further element is handed over; the text is still read
 // to its end, and that error is returned unless the text itself is at fault. Throws nothing.
 using PorElemento = std::function<Erro(const nlohmann::json& elemento, std::size_t indice)>;
-Erro lerElementos(std::string_view texto, const PorElemento& porElemento);
+// pararNoErro: the first element error also ends the scan of the text (no later syntax error is
+// looked for), for a reader that asked to stop.
+Erro lerElementos(std::string_view texto, const PorElemento& porElemento, bool pararNoErro = false);
 
 // Key lookup: exact match first, otherwise the first key equal without regard to ASCII case.
 template <class J>
@@ -300,15 +302,21 @@ Resultado<T> Decodificar(std::string_view texto, Raiz raiz = Raiz::NuloEhZero) {
 // exactly as it would be there, its errors named "[i]..." alike), handing each element to
 // `aoLer` as soon as it is decoded, so a long list costs what its decoded elements cost, not
 // its tree. On an error the elements already handed over belong to a failed answer: the caller
-// discards them.
+// discards them. An `aoLer` that returns an Erro stops the reading when it sets one, and that
+// error is the result.
 template <class T, class F>
 Erro DecodificarCadaElemento(std::string_view texto, F&& aoLer) {
+    constexpr bool kPodeParar = std::is_same_v<std::invoke_result_t<F&, T&&>, Erro>;
     return detalhe::lerElementos(texto, [&](const nlohmann::json& j, std::size_t i) -> Erro {
         T elemento{};
         if (Erro erro = detalhe::deJson(j, elemento, "[" + std::to_string(i) + "]")) return erro;
-        aoLer(std::move(elemento));
-        return {};
-    });
+        if constexpr (kPodeParar) {
+            return aoLer(std::move(elemento));
+        } else {
+            aoLer(std::move(elemento));
+            return {};
+        }
+    }, kPodeParar);
 }
 
 // The same, for a text that holds a secret: nothing of it is left behind in freed memory except

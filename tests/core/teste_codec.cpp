@@ -208,6 +208,28 @@ TEST(Codec, ListaEntregaCadaElementoAoSerLido) {
     EXPECT_NE(e.Mensagem().find("json invalido na posicao"), std::string::npos) << e.Mensagem();
 }
 
+// A reader that returns an error stops the reading there: no later element is handed over, and
+// the rest of the text is not even scanned (a syntax error after it goes unreported).
+TEST(Codec, ListaParaQuandoOLeitorDevolveErro) {
+    std::vector<std::uint64_t> vistos;
+    auto ateODois = [&](Amostra&& a) {
+        vistos.push_back(a.U);
+        return a.U == 2 ? Erro("basta") : Erro();
+    };
+    Erro e = codec::DecodificarCadaElemento<Amostra>(R"([{"u":1},{"u":2},{"u":3}] lixo)", ateODois);
+    EXPECT_EQ(vistos, (std::vector<std::uint64_t>{1, 2}));
+    EXPECT_EQ(e.Mensagem(), "basta");
+    vistos.clear();
+    e = codec::DecodificarCadaElemento<Amostra>(R"([{"u":1},{"u":2},{"u":3} {)", ateODois);
+    EXPECT_EQ(vistos, (std::vector<std::uint64_t>{1, 2}));
+    EXPECT_EQ(e.Mensagem(), "basta");
+    // A reader that never stops reads the whole list, as one returning nothing would.
+    vistos.clear();
+    e = codec::DecodificarCadaElemento<Amostra>(R"([{"u":1},{"u":5},{"u":3}])", ateODois);
+    EXPECT_TRUE(e.ok()) << e.Mensagem();
+    EXPECT_EQ(vistos, (std::vector<std::uint64_t>{1, 5, 3}));
+}
+
 TEST(Codec, NuloNaRaiz) {
     auto zero = codec::Decodificar<Amostra>("null");
     EXPECT_TRUE(zero.ok());

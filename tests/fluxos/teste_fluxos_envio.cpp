@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "../network/no_falso.h"
+#include "suporte/transporte_falso.h"
 #include "cliente/desktop/fluxos/envio.h"
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/wallet/chaves.h"
@@ -30,25 +31,15 @@ const std::string kDestino = teste::kDestinoValido;
 class Envio : public ::testing::Test {
 protected:
     Envio() {
-        no.responder([this](const httplib::Request& req, httplib::Response& res) {
-            if (req.path == "/conta/" + kEnderecoTeste) {
-                res.status = statusConta;
-                res.set_content(conta, "application/json");
-            } else if (req.path == "/taxa") {
-                res.status = 200;
-                res.set_content(taxa, "application/json");
-            } else if (req.path == "/transacao") {
-                res.status = statusEnvio;
-                res.set_content(respostaEnvio, "text/plain");
-            } else {
-                res.status = 404;
-            }
+        no.Responder([this](const teste::TrocaRecebida& t) -> teste::RespostaFalsa {
+            if (t.caminho == "/conta/" + kEnderecoTeste) return {statusConta, conta};
+            if (t.caminho == "/taxa") return {200, taxa};
+            if (t.caminho == "/transacao") return {statusEnvio, respostaEnvio};
+            return {404, {}};
         });
-        network::SetNodeURL(no.url());
     }
-    ~Envio() override { network::SetNodeURL(network::kNodeURLPadrao); }
 
-    teste::NoFalso no;
+    teste::TransporteFalso no;
     int statusConta = 200;
     // 1 ZVX plus the default fee, exactly.
     std::string conta = R"({"endereco":")" + kEnderecoTeste + R"(","saldo":100010000,"saldo_kuvra":1.0001,"nonce":7})";
@@ -96,10 +87,10 @@ TEST_F(Envio, ChecaNaOrdemEPerguntaAoNoSoDepoisDoFormulario) {
         {kDestino, "1e300", quantia, 0, false},  // beyond 64 bits of zorvit
     };
     for (const Caso& c : casos) {
-        const auto antes = no.pedidos().size();
+        const auto antes = no.Trocas().size();
         auto r = RevisarEnvio(kEnderecoTeste, c.destino, c.quantia);
         EXPECT_EQ(r.erro.Mensagem(), c.mensagem) << "[" << c.destino << "] [" << c.quantia << "]";
-        EXPECT_EQ(no.pedidos().size() > antes, c.perguntaAoNo) << "[" << c.destino << "] [" << c.quantia << "]";
+        EXPECT_EQ(no.Trocas().size() > antes, c.perguntaAoNo) << "[" << c.destino << "] [" << c.quantia << "]";
         if (c.mensagem.empty() && r.ok()) {
             EXPECT_EQ(r.valor.valor, c.valor) << c.quantia;
             EXPECT_EQ(r.valor.taxa, 10000u);
@@ -113,10 +104,10 @@ TEST_F(Envio, ChecaNaOrdemEPerguntaAoNoSoDepoisDoFormulario) {
 // taken goes into the transaction as typed (letter case kept), trimmed.
 TEST_F(Envio, DestinoSoUmEndereco) {
     for (const auto& c : teste::CasosDeDestino()) {
-        const auto antes = no.pedidos().size();
+        const auto antes = no.Trocas().size();
         auto r = RevisarEnvio(kEnderecoTeste, c.texto, "1");
         EXPECT_EQ(r.erro.Mensagem(), c.endereco ? "" : std::string(kDestinoInvalido)) << c.descricao;
-        EXPECT_EQ(no.pedidos().size() > antes, c.endereco) << c.descricao;
+        EXPECT_EQ(no.Trocas().size() > antes, c.endereco) << c.descricao;
         if (r.ok()) EXPECT_EQ(r.valor.destino, std::string(wallet::ApararEspacos(c.texto))) << c.descricao;
     }
 }
@@ -180,10 +171,11 @@ TEST_F(Envio, TransmitirAssinaOsValoresRevisadosEEnvia) {
     const std::string payload = "1337:" + kEnderecoTeste + ":" + kDestino + ":25000000:10000:7:0:::0:";
     EXPECT_EQ(bloco::PayloadAssinatura(tx.valor), payload);
     EXPECT_TRUE(wallet::VerificarAssinatura(kEnderecoTeste, payload, tx.valor.Assinatura));
-    const auto pedidos = no.pedidos();
+    const auto pedidos = no.Trocas();
     ASSERT_FALSE(pedidos.empty());
     EXPECT_EQ(pedidos.back().metodo, "POST");
-    EXPECT_EQ(pedidos.back().alvo, "/transacao");
+    EXPECT_EQ(pedidos.back().caminho, "/transacao");
+    EXPECT_EQ(pedidos.back().tipoConteudo, "application/json");
     EXPECT_EQ(pedidos.back().corpo, R"({"chain_id":1337,"tipo":0,"de":")" + kEnderecoTeste + R"(","para":")" + kDestino +
                                         R"(","valor":25000000,"taxa":10000,"nonce":7,"assinatura":")" +
                                         tx.valor.Assinatura + R"("})");

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -611,6 +613,80 @@ TEST(RedeBruta, TrailerNaoMudaOStatusDaResposta) {
     SetNodeURL(kNodeURLPadrao);
     ASSERT_TRUE(r.ok()) << r.erro.Mensagem();
     EXPECT_EQ(r.valor, (InfoRede{"0", "", 8}));
+}
+
+// An answer that announces more than the cap is refused on its headers: the node gets to send
+// no more than what the sockets' buffers take, never the cap itself.
+TEST_F(Rede, TamanhoAnunciadoAcimaDoLimiteRecusadoAntesDoCorpo) {
+    struct Caso {
+        std::size_t anunciado;
+        const char* limite;
+        std::size_t enviadosNoMaximo;  // a quarter of the cap
+        std::function<Erro()> chamar;
+    };
+    const std::vector<Caso> casos{
+        {std::size_t{1} << 30, "limite de 64 MiB", std::size_t{16} << 20, [] { return ObterHistorico(kEndereco).erro; }},
+        {(std::size_t{64} << 20) + 1, "limite de 64 MiB", std::size_t{16} << 20,
+         [] { return ObterHistorico(kEndereco).erro; }},
+        {std::size_t{200} << 20, "limite de 16 MiB", std::size_t{4} << 20, [] { return ObterListaValidadores().erro; }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.anunciado);
+        auto enviados = std::make_shared<std::atomic<std::size_t>>(0);
+        no.responder([&c, enviados](const httplib::Request&, httplib::Response& res) {
+            res.status = 200;
+            res.set_content_provider(c.anunciado, "application/json", [enviados](size_t, size_t, httplib::DataSink& sink) {
+                static const std::string bloco = "[" + std::string(64 * 1024 - 1, ' ');
+                if (!sink.write(bloco.data(), bloco.size())) return false;
+                *enviados += bloco.size();
+                return true;
+            });
+        });
+        const Erro e = c.chamar();
+        EXPECT_NE(e.Mensagem().find(c.limite), std::string::npos) << e.Mensagem();
+        // Whatever the node still manages to write after the refusal.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_LT(enviados->load(), c.enviadosNoMaximo);
+    }
+}
+
+// A cancelled history request stops its transfer at once, well before the time-out, and fails;
+// one cancelled before it starts never reaches the node.
+TEST_F(Rede, HistoricoCanceladoParaATransferencia) {
+    auto clienteSaiu = std::make_shared<std::atomic<bool>>(false);
+    no.responder([clienteSaiu](const httplib::Request&, httplib::Response& res) {
+        res.status = 200;
+        res.set_chunked_content_provider("application/json", [clienteSaiu, n = 0](size_t desde, httplib::DataSink& sink) mutable {
+            // A slow node: 1 KiB every 10 ms, for at most 10 s.
+            if (++n > 1000) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            static const std::string brancos(1024, ' ');
+            const bool ok = desde == 0 ? sink.write("[", 1) : sink.write(brancos.data(), brancos.size());
+            if (!ok) *clienteSaiu = true;
+            return ok;
+        });
+    });
+    std::atomic<bool> cancelado{false};
+    std::atomic<int> entregues{0};
+    std::thread cancelar([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancelado = true;
+    });
+    const auto inicio = std::chrono::steady_clock::now();
+    const Erro e = PercorrerHistorico(kEndereco, [&](bloco::TransacaoHistorico&&) { ++entregues; }, &cancelado);
+    const auto duracao = std::chrono::steady_clock::now() - inicio;
+    cancelar.join();
+    EXPECT_TRUE(e) << "um pedido cancelado não pode passar por sucesso";
+    EXPECT_NE(e.Mensagem().find("cancelado"), std::string::npos) << e.Mensagem();
+    EXPECT_LT(duracao, std::chrono::milliseconds(2000));
+    EXPECT_EQ(entregues, 0);
+    // The node sees the connection go.
+    for (int i = 0; i < 300 && !*clienteSaiu; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(*clienteSaiu);
+
+    const auto antes = no.pedidos().size();
+    EXPECT_TRUE(PercorrerHistorico(kEndereco, [&](bloco::TransacaoHistorico&&) { ++entregues; }, &cancelado));
+    EXPECT_EQ(no.pedidos().size(), antes);
 }
 
 // The whole request is bounded by 5 s: neither cut short nor left to run on.

@@ -13,6 +13,7 @@
 #include "cliente/desktop/ui/telas.h"
 #include "cliente/desktop/ui/theme.h"
 #include "suporte/no_com_portao.h"
+#include "suporte/transporte_falso.h"
 #include "ui/suporte_ui.h"
 
 using namespace zorvan;
@@ -58,6 +59,28 @@ struct NoDeHistoricoRetido : NoComPortao {
         network::SetNodeURL(url());
     }
 };
+
+// History answers of one entry received by `eu`, of as many coins as the exchange's number.
+TransporteFalso::Manipulador RespostaComNumero(const std::string& eu) {
+    return [eu](const TrocaRecebida& t) -> RespostaFalsa {
+        if (t.caminho.rfind("/historico/", 0) != 0) return {404, {}};
+        return {200, fmt::format("[{}]", Entrada("03" + std::string(64, 'c'), eu, 100000000ull * t.numero, 1, 1))};
+    };
+}
+
+int ContarBuscasDoHistorico(const TransporteFalso& no) {
+    int n = 0;
+    for (const auto& t : no.Trocas()) n += t.caminho.rfind("/historico/", 0) == 0 ? 1 : 0;
+    return n;
+}
+
+// The number of the last history exchange received.
+int UltimaBuscaDoHistorico(const TransporteFalso& no) {
+    int ultima = 0;
+    for (const auto& t : no.Trocas())
+        if (t.caminho.rfind("/historico/", 0) == 0) ultima = t.numero;
+    return ultima;
+}
 
 }  // namespace
 
@@ -315,6 +338,55 @@ private slots:
         Assentar();
         QCOMPARE(ComTexto<QLabel>(amb->conteudo(), "Nenhuma transação encontrada ou nó offline.").size(), 0);
         QVERIFY(AcharBotao(Vista(e), "📋  Copiar Endereço Completo"));
+    }
+
+    // Each press starts a fetch and supersedes those still running: their exchanges are
+    // cancelled, and the list shows the answer of the newest.
+    void historicoNovaBuscaCancelaAsAnteriores() {
+        TransporteFalso no;
+        const std::string eu = wallet::ObterEnderecoHexString(ChaveDeTeste(3));
+        no.Responder(RespostaComNumero(eu));
+        no.Segurar("/historico/");
+        auto e = Abrir("historico");
+        QWidget* v = Vista(e);
+        QVERIFY(no.EsperarSegurados(1));
+        QPushButton* atualizar = AcharBotao(v, "🔄  Atualizar Histórico");
+        atualizar->click();
+        QTRY_COMPARE(no.Cancelados(), 1);
+        atualizar->click();
+        QTRY_COMPARE(no.Cancelados(), 2);
+        QVERIFY(no.EsperarSegurados(1));
+        no.Soltar();
+        const int ultima = UltimaBuscaDoHistorico(no);
+        QCOMPARE(ContarBuscasDoHistorico(no), 3);
+        QTRY_COMPARE(LinhasDoHistorico(v).size(), 1);
+        QVERIFY2(LinhasDoHistorico(v)[0].startsWith(QStringLiteral("↙️ %1.0000 ZVX").arg(ultima)),
+                 qPrintable(LinhasDoHistorico(v)[0]));
+    }
+
+    // An older answer that still arrives after a newer fetch began (its exchange did not notice
+    // the cancellation) is never shown, whichever finishes last.
+    void historicoRespostaSuperadaNuncaAparece() {
+        TransporteFalso no;
+        const std::string eu = wallet::ObterEnderecoHexString(ChaveDeTeste(3));
+        no.Responder(RespostaComNumero(eu));
+        int vistas = 0;  // read under the fake's lock only
+        no.Segurar([&vistas](const TrocaRecebida& t) { return t.caminho.rfind("/historico/", 0) == 0 && vistas++ == 0; },
+                   true);
+        auto e = Abrir("historico");
+        QWidget* v = Vista(e);
+        QVERIFY(no.EsperarSegurados(1));
+        AcharBotao(v, "🔄  Atualizar Histórico")->click();
+        QTRY_COMPARE(ContarBuscasDoHistorico(no), 2);
+        const int nova = UltimaBuscaDoHistorico(no);
+        const QString textoNovo = QStringLiteral("↙️ %1.0000 ZVX").arg(nova);
+        QTRY_VERIFY(LinhasDoHistorico(v).value(0).startsWith(textoNovo));
+        no.Soltar();  // the first answer now comes back, late
+        zorvan::ui::AguardarTarefas();
+        Assentar();
+        QCOMPARE(no.Cancelados(), 0);
+        QCOMPARE(LinhasDoHistorico(v).size(), 1);
+        QVERIFY2(LinhasDoHistorico(v)[0].startsWith(textoNovo), qPrintable(LinhasDoHistorico(v)[0]));
     }
 };
 

@@ -41,10 +41,11 @@ std::vector<LinhaHistorico> LinhasHistorico(const Resultado<std::vector<bloco::T
     return linhas;
 }
 
-std::vector<LinhaHistorico> BuscarLinhasHistorico(std::string_view endereco) {
+std::vector<LinhaHistorico> BuscarLinhasHistorico(std::string_view endereco, const std::atomic<bool>* cancelado) {
     std::vector<LinhaHistorico> linhas;
     const Erro erro = network::PercorrerHistorico(
-        endereco, [&](bloco::TransacaoHistorico&& tx) { linhas.push_back(DescreverTransacao(tx, endereco)); });
+        endereco, [&](bloco::TransacaoHistorico&& tx) { linhas.push_back(DescreverTransacao(tx, endereco)); },
+        cancelado);
     if (erro) return {};
     return linhas;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The history list as the screen draws it: one line per transaction of the account, marked as
 // received or sent, or a single text when there is nothing to show.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ std::vector<LinhaHistorico> LinhasHistorico(const Resultado<std::vector<bloco::T
 // Asks the node for the history of `endereco` and returns its lines, each entry turned into its
 // line as soon as it is read (the node's records are not kept): a long history costs its lines.
 // Empty (show kHistoricoVazio) when the request failed or the history is empty. Any thread.
-std::vector<LinhaHistorico> BuscarLinhasHistorico(std::string_view endereco);
+// `cancelado` (may be null), set by another thread, stops the request and returns nothing: a
+// newer fetch has superseded this one.
+std::vector<LinhaHistorico> BuscarLinhasHistorico(std::string_view endereco,
+                                                  const std::atomic<bool>* cancelado = nullptr);
 
 }  // namespace zorvan::fluxos

@@ -1,7 +1,8 @@
 #pragma once
-// The node client: every request the wallet makes to its one node, over one shared HTTP client
-// with a 5-second whole-request time-out. Any thread may call any function, several at once.
+// The node client: every request the wallet makes to its one node, through the current
+// Transporte (transporte.h; libcurl's, with a 5-second whole-request time-out). Any thread may call any function, several at once.
 // On failure each function returns the zero value of its kind beside the error.
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <cstdint>
@@ -38,9 +39,12 @@ Resultado<std::uint64_t> ObterTaxaRede();
 Resultado<std::vector<bloco::TransacaoHistorico>> ObterHistorico(std::string_view endereco);
 // The same request, each entry handed to `aoLer` in the node's order as soon as it is decoded,
 // so only what the caller keeps of each entry stays in memory. On an error (returned) the
-// entries handed over so far belong to a failed answer and must be discarded.
+// entries handed over so far belong to a failed answer and must be discarded. `cancelado`
+// (may be null), set by another thread, stops the transfer or the decoding and fails the call.
+// An answer that announces more than 64 MiB is refused before its body is read.
 [[nodiscard]] Erro PercorrerHistorico(std::string_view endereco,
-                                      const std::function<void(bloco::TransacaoHistorico&&)>& aoLer);
+                                      const std::function<void(bloco::TransacaoHistorico&&)>& aoLer,
+                                      const std::atomic<bool>* cancelado = nullptr);
 
 // POST node + "/transacao" with the compact JSON of tx. No response:
 // "erro de conexão com o nó (%s): %w"; other than 200: "rejeitada pelo nó: %s".

@@ -2,6 +2,9 @@
 #include <QBoxLayout>
 #include <QScrollArea>
 
+#include <atomic>
+#include <memory>
+
 #include "cliente/desktop/fluxos/historico.h"
 #include "cliente/desktop/ui/abas.h"
 #include "cliente/desktop/ui/components.h"
@@ -36,12 +39,28 @@ QWidget* criarAbaHistorico(const Estado& estado) {
                                            QStringLiteral("Histórico de Transações"), PapelDetalhes),
                            modelo, Rotulo(Q(fluxos::kHistoricoVazio))};
     h.vazio->hide();
+    // The newest fetch's stop signal (GUI thread only). A press supersedes the fetches still
+    // running: their transfers stop and their answers are dropped, so however often the user
+    // presses, one answer at a time is held. Leaving the view does not stop its fetch: its
+    // answer is dropped with the view, and stopping it would only let the client put one more
+    // request to a slow node still busy with this one.
+    auto ultima = std::make_shared<std::shared_ptr<std::atomic<bool>>>();
     // The list is the context: an answer that arrives after the view is gone is dropped. The
     // lines are made where the answer is read; the GUI thread only swaps them in.
-    auto buscar = [h, endereco = estado->endereco] {
+    auto buscar = [h, ultima, endereco = estado->endereco] {
+        if (*ultima) (*ultima)->store(true);
+        auto cancelada = std::make_shared<std::atomic<bool>>(false);
+        *ultima = cancelada;
         ExecutarEmSegundoPlano(
-            h.lista, [endereco] { return fluxos::BuscarLinhasHistorico(endereco); },
-            [h](std::vector<fluxos::LinhaHistorico> linhas) { MostrarLinhas(h, std::move(linhas)); });
+            h.lista, [endereco, cancelada] { return fluxos::BuscarLinhasHistorico(endereco, cancelada.get()); },
+            [h, cancelada](std::vector<fluxos::LinhaHistorico> linhas) {
+                // Superseded while its answer was on its way here: never shown.
+                if (cancelada->load()) {
+                    DescartarEmSegundoPlano(std::move(linhas));
+                    return;
+                }
+                MostrarLinhas(h, std::move(linhas));
+            });
     };
     QWidget* vista = MolduraAba(CaixaVertical({RotuloNegrito(QStringLiteral("📜  Histórico de Transações")),
                                               Botao(QStringLiteral("🔄  Atualizar Histórico"), buscar), Separador(),

@@ -190,7 +190,9 @@ TEST(Codec, ListaElementoAElementoSegueAsMesmasRegras) {
         std::vector<Amostra> lidos;
         const Erro erro = codec::DecodificarCadaElemento<Amostra>(t, [&](Amostra&& a) { lidos.push_back(std::move(a)); });
         EXPECT_EQ(erro.Mensagem(), inteira.erro.Mensagem());
-        if (!erro) EXPECT_EQ(lidos, inteira.valor);
+        if (!erro) {
+            EXPECT_EQ(lidos, inteira.valor);
+        }
     }
 }
 

@@ -156,7 +156,9 @@ TEST(ProtecaoSegredos, DesbloqueioDeixaChaveEMnemonicSoEmPaginasProtegidas) {
 
         const auto paginasDaChave = teste::MapeamentoDe(chave.valor.data());
         EXPECT_TRUE(paginasDaChave.tem("dd"));
-        if (teste::PodeTravarMemoria(1 << 20)) EXPECT_TRUE(paginasDaChave.tem("lo"));
+        if (teste::PodeTravarMemoria(1 << 20)) {
+            EXPECT_TRUE(paginasDaChave.tem("lo"));
+        }
         EXPECT_TRUE(teste::MapeamentoDe(mnemonic.valor.data()).tem("dd"));
 
         for (const auto* procurado : {&mnemonicMascarado, &chaveMascarada}) {

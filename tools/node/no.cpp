@@ -276,7 +276,7 @@ void No::produzir() {
         if (proximo < agora) proximo = agora;  // a slow block does not make the next ones rush
         if (produtorCv_.wait_until(l, proximo, [this] { return parando_; })) return;
         l.unlock();
-        auto b = cadeia_->SelarBloco(static_cast<std::int64_t>(std::time(nullptr)));
+        auto b = cadeia_->SelarBloco(std::time(nullptr));
         if (b.erro && opcoes_.log) opcoes_.log("erro ao selar bloco: " + b.erro.Mensagem());
         l.lock();
     }
@@ -316,7 +316,7 @@ Erro No::Encerrar() {
     if (Erro e = cadeia_->Falha()) return e;
     // Accepted transactions are already stored; sealing them keeps "confirmed in the next block".
     if (cadeia_->Pendentes() > 0) {
-        auto b = cadeia_->SelarBloco(static_cast<std::int64_t>(std::time(nullptr)));
+        auto b = cadeia_->SelarBloco(std::time(nullptr));
         if (b.erro) return b.erro;
     }
     return cadeia_->SalvarPoH();

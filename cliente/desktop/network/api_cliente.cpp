@@ -208,15 +208,15 @@ std::size_t aoCabecalho(char* dados, std::size_t tamanho, std::size_t n, void* u
         return total;
     }
     if (IguaisSemCaixa(linha.substr(0, 15), "content-length:")) {
-        std::size_t n = 0;
+        std::size_t anunciado = 0;
         for (char c : Aparar(linha.substr(15))) {
-            if (c < '0' || c > '9' || n > t->limiteCorpo) {
-                n = 0;
+            if (c < '0' || c > '9' || anunciado > t->limiteCorpo) {
+                anunciado = 0;
                 break;
             }
-            n = n * 10 + static_cast<std::size_t>(c - '0');
+            anunciado = anunciado * 10 + static_cast<std::size_t>(c - '0');
         }
-        t->tamanhoAnunciado = n;
+        t->tamanhoAnunciado = anunciado;
         return total;
     }
     if (Aparar(linha).empty() && !t->blocoFechado) {

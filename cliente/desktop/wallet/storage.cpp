@@ -356,7 +356,7 @@ Erro SalvarCarteira(std::string_view referencia, std::string_view mnemonic, std:
     PayloadCarteira payload;
     LimparTexto limparMnemonic{payload.Mnemonic};
     payload.Mnemonic.assign(mnemonic.data(), mnemonic.size());
-    payload.CriadoEm = static_cast<std::int64_t>(std::time(nullptr));
+    payload.CriadoEm = std::time(nullptr);
     TextoSecreto texto = payloadCompacto(payload);
 
     auto selado = selar(chave, nonce, texto.vista());

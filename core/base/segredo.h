@@ -110,7 +110,7 @@ public:
     TextoSecreto(const TextoSecreto& o) : TextoSecreto(o.data(), o.size()) {}
     TextoSecreto(TextoSecreto&& o) : Base(std::move(o)) {
         garantirBloco();
-        o.garantirBloco();
+        o.garantirBloco();  // NOLINT(bugprone-use-after-move): the moved-from text gets a block again
     }
     TextoSecreto& operator=(const TextoSecreto& o) {
         if (this != &o) assign(o.data(), o.size());  // into this text's own guarded block
@@ -119,7 +119,7 @@ public:
     TextoSecreto& operator=(TextoSecreto&& o) {
         Base::operator=(std::move(o));
         garantirBloco();
-        o.garantirBloco();
+        o.garantirBloco();  // NOLINT(bugprone-use-after-move): the moved-from text gets a block again
         return *this;
     }
     ~TextoSecreto() { LimparMemoria(data(), capacity()); }

@@ -44,8 +44,11 @@ protected:
         });
         network::SetNodeURL(no.url());
     }
+
+public:
     ~Envio() override { network::SetNodeURL(network::kNodeURLPadrao); }
 
+protected:
     teste::NoFalso no;
     int statusConta = 200;
     // 1 ZVX plus the default fee, exactly.

@@ -102,6 +102,7 @@ TEST(ProtecaoSegredos, TextoSecretoNuncaGuardaCaracteresNoProprioObjeto) {
         {"movido", [] {
              TextoSecreto a(std::string_view("xyz"));
              TextoSecreto b(std::move(a));
+             // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move): what is checked
              a.append("depois");  // the moved-from text is usable and still guarded
              EXPECT_TRUE(teste::MapeamentoDe(a.data()).tem("dd"));
              return b;
@@ -131,6 +132,7 @@ TEST(ProtecaoSegredos, ArraySecretoMovidoOuCopiadoFicaEmPaginasProtegidas) {
     EXPECT_NE(copia.data(), a.data());
     ArraySecreto<32> movido(std::move(a));
     EXPECT_TRUE(movido == copia);
+    // NOLINTNEXTLINE(bugprone-use-after-move): what is checked
     for (auto b : a.bytes) EXPECT_EQ(b, 0);  // the source is wiped, and still has its memory
     for (const auto* p : {a.data(), copia.data(), movido.data()}) EXPECT_TRUE(teste::MapeamentoDe(p).tem("dd"));
 }

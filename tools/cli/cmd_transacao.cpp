@@ -13,7 +13,7 @@ int comTransacao(const std::function<std::string(const bloco::Transacao&)>& said
     return Imprimir(saida(tx.valor));
 }
 
-Comando comandoTx(const char* nome, std::function<std::string(const bloco::Transacao&)> saida) {
+Comando comandoTx(const char* nome, const std::function<std::string(const bloco::Transacao&)>& saida) {
     return Comando{nome, std::string(nome) + "   (stdin: a transacao em JSON)", 0, 0, {}, {},
                    [saida](const Argumentos&) { return comTransacao(saida); }};
 }

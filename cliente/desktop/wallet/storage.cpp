@@ -205,7 +205,7 @@ Resultado<TextoSecreto> abrir(const ChaveAes& chave, const std::uint8_t* nonce, 
         ERR_clear_error();
         return {{}, Erro("senha incorreta")};
     }
-    texto.resize(static_cast<std::size_t>(n1 + n2));
+    texto.resize(static_cast<std::size_t>(n1) + static_cast<std::size_t>(n2));
     return {std::move(texto), {}};
 }
 

@@ -38,10 +38,11 @@ endif()
 # The sanitizers' instrumentation misleads GCC's flow-based warnings: under it they report
 # uninitialised reads and overflowing copies inside std::function, std::regex and std::vector
 # that the ordinary build, and the sanitizers themselves at run time, do not find. That build
-# checks those warnings; the sanitizer builds check the run.
+# checks those warnings; the sanitizer builds check the run. -Wtsan says that ThreadSanitizer
+# does not see the fences inside Boost.Asio (the node's server): worth reading, not a fault of ours.
 if(ZORVAN_SANITIZADORES AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND ZORVAN_AVISOS_C_E_CXX -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-stringop-overread
-    -Wno-array-bounds)
+    -Wno-array-bounds -Wno-error=tsan)
 endif()
 add_compile_options(${ZORVAN_AVISOS_C_E_CXX} "$<$<COMPILE_LANGUAGE:CXX>:${ZORVAN_AVISOS_CXX}>")
 if(ZORVAN_AVISOS_COMO_ERROS)

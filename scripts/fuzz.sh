@@ -14,7 +14,7 @@ alvos=("$@")
 
 bash scripts/deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZORVAN_FUZZ=ON -DZORVAN_TESTES=OFF -DZORVAN_BENCH=OFF >/dev/null
+  -DZORVAN_FUZZ=ON -DZORVAN_TESTES=OFF -DZORVAN_BENCH=OFF -DZORVAN_AVISOS_COMO_ERROS=ON >/dev/null
 cmake --build build-fuzz -j2 --target fuzz
 
 mkdir -p build-fuzz/achados

@@ -16,7 +16,7 @@ export SOURCE_DATE_EPOCH
 empacotar() {
   local pasta=$1
   shift
-  cmake -S . -B "$pasta" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake -S . -B "$pasta" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVAN_AVISOS_COMO_ERROS=ON "$@" >/dev/null
   cmake --build "$pasta" -j2 >/dev/null
   rm -f "$pasta"/zorvan-wallet_*.deb
   (cd "$pasta" && cpack -G DEB >/dev/null)

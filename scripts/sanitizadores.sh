@@ -17,7 +17,7 @@ modos=("$@")
 configurar() {  # pasta sanitizadores
   cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_SANITIZADORES="$2" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-    -DZORVAN_BENCH=OFF >/dev/null
+    -DZORVAN_BENCH=OFF -DZORVAN_AVISOS_COMO_ERROS=ON >/dev/null
 }
 
 rodar() {  # pasta argumentos-do-ctest...

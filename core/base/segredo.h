@@ -112,7 +112,7 @@ public:
     TextoSecreto(const TextoSecreto& o) : TextoSecreto(o.data(), o.size()) {}
     TextoSecreto(TextoSecreto&& o) : s_(std::move(o.s_)) {
         garantirBloco();
-        o.garantirBloco();
+        o.garantirBloco();  // NOLINT(bugprone-use-after-move): the moved-from text gets a block again
     }
     TextoSecreto& operator=(const TextoSecreto& o) {
         if (this != &o) s_.assign(o.data(), o.size());  // into this text's own guarded block

@@ -39,7 +39,7 @@ bool formaDecimal(std::string_view t) {
 }  // namespace
 
 Resultado<Quantia> LerQuantia(std::string_view texto) {
-    const Resultado<Quantia> recusada{{}, Erro(kErroQuantiaInvalida)};
+    Resultado<Quantia> recusada{{}, Erro(kErroQuantiaInvalida)};  // not const, so that returning it moves
     std::string t(texto);
     for (char& c : t)
         if (c == ',') c = '.';

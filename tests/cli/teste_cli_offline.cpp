@@ -35,9 +35,9 @@ protected:
 };
 
 TEST_F(CliOffline, ImprimeODocumentoAssinadoSemGravarNada) {
-    const auto antes = static_cast<std::int64_t>(std::time(nullptr));
+    const std::int64_t antes = std::time(nullptr);
     auto r = offline({"--para", " " + kDestino + " ", "--quantia", "0,000000025", "--nonce", "0"});
-    const auto depois = static_cast<std::int64_t>(std::time(nullptr));
+    const std::int64_t depois = std::time(nullptr);
     ASSERT_EQ(r.codigo, 0) << r.err;
     EXPECT_EQ(r.err, "");
     ASSERT_EQ(r.out.back(), '\n');

@@ -155,7 +155,7 @@ protected:
     }
 
     // The node: the account with `saldo` and nonce 4, the fee answer, the submission's answer.
-    void definirNo(std::uint64_t saldo, std::string taxa, int statusEnvio, std::string corpoEnvio) {
+    void definirNo(std::uint64_t saldo, const std::string& taxa, int statusEnvio, const std::string& corpoEnvio) {
         const std::string conta = R"({"endereco":")" + endereco + R"(","saldo":)" + std::to_string(saldo) +
                                   R"(,"saldo_kuvra":)" + std::to_string(saldo / 1e8) + R"(,"nonce":4})";
         no.responder([=, this](const httplib::Request& req, httplib::Response& res) {

@@ -85,6 +85,7 @@ TEST(Codec, RegrasDeLeitura) {
 // The decoder for secrets reads with wiped buffers but must follow exactly the same rules.
 TEST(Codec, DecodificadorDeSegredosSegueAsMesmasRegras) {
     const char* textos[] = {
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one text in two pieces
         R"({"extra":{"z":[1,2]},"U":5,"texto":"segredo longo o bastante","LISTA":["k"],"byte":1,"BYTE":9,)"
         R"("itens":[null,{"Nome":"m"}]} lixo {)",
         "", "{\"u\":-1}", "{\"u\":1.5}", "{\"byte\":256}", "{\"texto\":5}", "{\"itens\":[{\"ativo\":\"sim\"}]}", "[1,2]",
@@ -190,7 +191,9 @@ TEST(Codec, ListaElementoAElementoSegueAsMesmasRegras) {
         std::vector<Amostra> lidos;
         const Erro erro = codec::DecodificarCadaElemento<Amostra>(t, [&](Amostra&& a) { lidos.push_back(std::move(a)); });
         EXPECT_EQ(erro.Mensagem(), inteira.erro.Mensagem());
-        if (!erro) EXPECT_EQ(lidos, inteira.valor);
+        if (!erro) {
+            EXPECT_EQ(lidos, inteira.valor);
+        }
     }
 }
 

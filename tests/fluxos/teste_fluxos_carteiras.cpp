@@ -256,7 +256,7 @@ TEST_F(Fluxos, ContatoSoComEndereco) {
         salvos += c.endereco;
         const auto lista = wallet::ListarContatos();
         ASSERT_EQ(lista.size(), salvos > 0 ? 1u : 0u) << c.descricao;
-        if (c.endereco) EXPECT_EQ(lista.front().Endereco, std::string(wallet::ApararEspacos(c.texto))) << c.descricao;
+        if (c.endereco) { EXPECT_EQ(lista.front().Endereco, std::string(wallet::ApararEspacos(c.texto))) << c.descricao; }
     }
 }
 

@@ -108,7 +108,7 @@ TEST_F(Envio, DestinoSoUmEndereco) {
         auto r = RevisarEnvio(kEnderecoTeste, c.texto, "1");
         EXPECT_EQ(r.erro.Mensagem(), c.endereco ? "" : std::string(kDestinoInvalido)) << c.descricao;
         EXPECT_EQ(no.Trocas().size() > antes, c.endereco) << c.descricao;
-        if (r.ok()) EXPECT_EQ(r.valor.destino, std::string(wallet::ApararEspacos(c.texto))) << c.descricao;
+        if (r.ok()) { EXPECT_EQ(r.valor.destino, std::string(wallet::ApararEspacos(c.texto))) << c.descricao; }
     }
 }
 

@@ -173,9 +173,11 @@ inline std::string UrlSemServidor() {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t n = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    // Without a port of its own the address could name a live server (or port 0).
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0;
     ::close(fd);
+    if (!ok) throw std::runtime_error("UrlSemServidor: sem porta livre em 127.0.0.1");
     return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
 }
 

@@ -19,7 +19,7 @@ namespace {
 using node::Cadeia;
 
 std::unique_ptr<Cadeia> abrir(const node::Genesis& g, const std::string& caminho = "",
-                              std::optional<std::string> faucet = std::nullopt) {
+                              const std::optional<std::string>& faucet = std::nullopt) {
     auto db = node::Armazenamento::Abrir(caminho);
     EXPECT_FALSE(db.erro) << db.erro.Mensagem();
     auto c = Cadeia::Abrir(std::move(db.valor), [&] { return Resultado<node::Genesis>{g, {}}; }, std::nullopt, faucet,

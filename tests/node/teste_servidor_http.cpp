@@ -19,7 +19,7 @@ class ServidorTeste {
 public:
     explicit ServidorTeste(node::LimitesHttp limites)
         : servidor_(
-              [this](PedidoHttp&& p, node::Responder r) {
+              [this](PedidoHttp&& p, const node::Responder& r) {
                   if (p.caminho == "/lento")
                       return servidor_.EmTrabalhador([r] {
                           std::this_thread::sleep_for(100ms);

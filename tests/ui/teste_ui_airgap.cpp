@@ -126,7 +126,7 @@ private slots:
 
     void assinaMostraODocumentoEUmQrQueVoltaAEle() {
         preencher("  " + kDestino + " ", "10,5", "", "3");
-        const auto antes = static_cast<std::int64_t>(std::time(nullptr));
+        const std::int64_t antes = std::time(nullptr);
         clicar("🔐 Assinar Transação Offline Agora");
         const auto [titulo, texto] = LerEFecharDialogo();
         QCOMPARE(titulo, QStringLiteral("Transação Assinada com Sucesso!"));

@@ -281,12 +281,12 @@ private slots:
             while (!liberar) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return QStringLiteral("pronto");
         };
-        ExecutarEmSegundoPlano(viva, trabalho, [&recebidos, viva](QString r) {
+        ExecutarEmSegundoPlano(viva, trabalho, [&recebidos, viva](const QString& r) {
             QCOMPARE(QThread::currentThread(), qApp->thread());
             viva->setText(r);
             recebidos.push_back(r);
         });
-        ExecutarEmSegundoPlano(morta, trabalho, [&recebidos, morta](QString r) {
+        ExecutarEmSegundoPlano(morta, trabalho, [&recebidos, morta](const QString& r) {
             morta->setText(r);  // would write to freed memory
             recebidos.push_back(QStringLiteral("morta"));
         });

@@ -21,7 +21,7 @@ namespace {
 QString Fechar(const QString& titulo) {
     QMessageBox* caixa = MensagemAberta();
     if (!caixa) return QStringLiteral("<nenhuma mensagem>");
-    const QString texto = caixa->windowTitle() == titulo ? caixa->text() : caixa->windowTitle() + ": " + caixa->text();
+    QString texto = caixa->windowTitle() == titulo ? caixa->text() : caixa->windowTitle() + ": " + caixa->text();
     FecharMensagens();
     return texto;
 }

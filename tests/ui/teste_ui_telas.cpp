@@ -47,7 +47,7 @@ QString ClicarEErro(QWidget* raiz, const QString& legenda) {
     if (QGuiApplication::overrideCursor()) return QStringLiteral("<cursor de espera ficou>");
     QMessageBox* caixa = MensagemAberta();
     if (!caixa) return {};
-    const QString texto = caixa->windowTitle() == QLatin1String("Erro") ? caixa->text() : QStringLiteral("<%1>").arg(caixa->windowTitle());
+    QString texto = caixa->windowTitle() == QLatin1String("Erro") ? caixa->text() : QStringLiteral("<%1>").arg(caixa->windowTitle());
     FecharMensagens();
     return texto;
 }
@@ -381,7 +381,8 @@ private slots:
         QList<QLineEdit*> campos;
         for (auto* e : quiz->findChildren<QLineEdit*>())
             if (e->placeholderText().startsWith("Palavra #")) campos << e;
-        const QString certa1 = palavras[PosicaoPedida(campos[0]) - 1], certa2 = palavras[PosicaoPedida(campos[1]) - 1];
+        const QString& certa1 = palavras[PosicaoPedida(campos[0]) - 1];
+        const QString& certa2 = palavras[PosicaoPedida(campos[1]) - 1];
         QLineEdit* senha = AcharEntrada(quiz, "Defina uma senha mestre (mínimo 6 caracteres)");
         QLineEdit* conf = AcharEntrada(quiz, "Confirme sua senha");
         QCOMPARE(senha->echoMode(), QLineEdit::Password);

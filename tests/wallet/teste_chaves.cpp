@@ -369,7 +369,7 @@ TEST(Endereco, FormaEValidade) {
     // The destinations the forms are given: the check itself trims nothing, the forms trim first.
     for (const auto& c : teste::CasosDeDestino()) {
         EXPECT_EQ(EnderecoValido(ApararEspacos(c.texto)), c.endereco) << c.descricao;
-        if (ApararEspacos(c.texto).size() != c.texto.size()) EXPECT_FALSE(EnderecoValido(c.texto)) << c.descricao;
+        if (ApararEspacos(c.texto).size() != c.texto.size()) { EXPECT_FALSE(EnderecoValido(c.texto)) << c.descricao; }
     }
 }
 

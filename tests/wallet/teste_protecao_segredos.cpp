@@ -104,6 +104,7 @@ TEST(ProtecaoSegredos, TextoSecretoNuncaGuardaCaracteresNoProprioObjeto) {
         {"movido", [] {
              TextoSecreto a(std::string_view("xyz"));
              TextoSecreto b(std::move(a));
+             // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move): what is checked
              a.append("depois");  // the moved-from text is usable and still guarded
              EXPECT_TRUE(teste::MapeamentoDe(a.data()).tem("dd"));
              return b;
@@ -170,6 +171,7 @@ TEST(ProtecaoSegredos, ArraySecretoMovidoOuCopiadoFicaEmPaginasProtegidas) {
     EXPECT_NE(copia.data(), a.data());
     ArraySecreto<32> movido(std::move(a));
     EXPECT_TRUE(movido == copia);
+    // NOLINTNEXTLINE(bugprone-use-after-move): what is checked
     for (auto b : a.bytes) EXPECT_EQ(b, 0);  // the source is wiped, and still has its memory
     for (const auto* p : {a.data(), copia.data(), movido.data()}) EXPECT_TRUE(teste::MapeamentoDe(p).tem("dd"));
 }
@@ -195,7 +197,9 @@ TEST(ProtecaoSegredos, DesbloqueioDeixaChaveEMnemonicSoEmPaginasProtegidas) {
 
         const auto paginasDaChave = teste::MapeamentoDe(chave.valor.data());
         EXPECT_TRUE(paginasDaChave.tem("dd"));
-        if (teste::PodeTravarMemoria(1 << 20)) EXPECT_TRUE(paginasDaChave.tem("lo"));
+        if (teste::PodeTravarMemoria(1 << 20)) {
+            EXPECT_TRUE(paginasDaChave.tem("lo"));
+        }
         EXPECT_TRUE(teste::MapeamentoDe(mnemonic.valor.data()).tem("dd"));
 
         for (const auto* procurado : {&mnemonicMascarado, &chaveMascarada}) {

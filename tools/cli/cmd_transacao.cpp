@@ -13,7 +13,7 @@ int comTransacao(const std::function<std::string(const bloco::Transacao&)>& said
     return Imprimir(saida(tx.valor));
 }
 
-Comando comandoTx(const char* nome, std::string resumo, std::function<std::string(const bloco::Transacao&)> saida) {
+Comando comandoTx(const char* nome, std::string resumo, const std::function<std::string(const bloco::Transacao&)>& saida) {
     return Comando{.nome = nome,
                    .uso = nome,
                    .resumo = std::move(resumo),

@@ -337,7 +337,7 @@ Erro Armazenamento::gravarValidador(const EstadoValidador& v) {
 
 Erro Armazenamento::GravarLote(const std::vector<Mudanca>& lote, const std::map<std::string, std::string>& meta) {
     std::int64_t seqSelado = seqSelado_;
-    Erro e = emTransacao([&]() -> Erro {
+    Erro erro = emTransacao([&]() -> Erro {
         // An account touched many times in the batch is written once, with its last state (and
         // inserted when any change of the batch created it).
         std::map<std::int64_t, ContaGravada> contas;
@@ -365,8 +365,8 @@ Erro Armazenamento::GravarLote(const std::vector<Mudanca>& lote, const std::map<
         if (Erro e = gravarContas(linhas)) return e;
         return gravarMetaSemTransacao(meta);
     });
-    if (!e) seqSelado_ = seqSelado;
-    return e;
+    if (!erro) seqSelado_ = seqSelado;
+    return erro;
 }
 
 Resultado<std::vector<bloco::TransacaoHistorico>> Armazenamento::Historico(std::int64_t conta) {

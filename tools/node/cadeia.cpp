@@ -204,7 +204,7 @@ Erro Cadeia::escreverGenesis(const Genesis& g, const std::optional<std::string>&
     b0.Altura = 0;
     b0.Hash = Sha256Hex(descricao);
     b0.HashAnterior = kHashZero;
-    b0.Timestamp = static_cast<std::int64_t>(std::time(nullptr));
+    b0.Timestamp = std::time(nullptr);
     b0.PoHTick = 0;
     b0.PoHHash = b0.Hash;
     b0.RaizTransacoes = raizTransacoes({});
@@ -302,7 +302,7 @@ void Cadeia::SubmeterAssincrono(const bloco::Transacao& tx, AoDecidir pronto) {
     t.valor = tx.Valor;
     t.taxa = tx.Taxa;
     t.nonce = tx.Nonce;
-    t.aceitaEm = static_cast<std::int64_t>(std::time(nullptr));
+    t.aceitaEm = std::time(nullptr);
     const std::string deChave = ChaveDeEndereco(tx.De), paraChave = ChaveDeEndereco(tx.Para);
 
     std::string motivo;
@@ -365,10 +365,10 @@ void Cadeia::SubmeterAssincrono(const bloco::Transacao& tx, AoDecidir pronto) {
                 // Answered only once stored: an accepted transaction survives any stop after
                 // the answer.
                 enfileirar(std::move(m), [this, hash, deChave, paraChave, valor = tx.Valor, taxa = tx.Taxa,
-                                          nonce = tx.Nonce, pronto = std::move(pronto)](const Erro& e) {
-                    if (e) {
+                                          nonce = tx.Nonce, pronto = std::move(pronto)](const Erro& erro) {
+                    if (erro) {
                         if (log_) registrar(fmt::format("transacao perdida: {} nao foi gravada", hash));
-                        return pronto(Veredito{500, "erro interno: " + e.Mensagem(), {}});
+                        return pronto(Veredito{500, "erro interno: " + erro.Mensagem(), {}});
                     }
                     if (log_)
                         registrar(fmt::format("transacao aceita {} de {} para {} valor {} taxa {} nonce {}", hash,

@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
     const zorvan::Erro falha = ptr->FalhaDeGravacao();
     if (inesperado) {
         if (!falha) logar("zorvan-node: o servidor parou sem sinal");
+        // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread): blocked in every thread, taken by sigwait
         pthread_kill(vigia.native_handle(), SIGTERM);
     }
     zorvan::Erro erro = ptr->Encerrar();

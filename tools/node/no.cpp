@@ -198,7 +198,7 @@ void No::tratar(PedidoHttp&& p, Responder responder) {
     if (p.metodo == "POST" && c == "/transacao") {
         if (!ehJson(p.tipo)) return responder(erro(415, "tipo de conteudo deve ser application/json"));
         return http_->EmTrabalhador([this, corpo = std::move(p.corpo), responder = std::move(responder)]() mutable {
-            submeter(std::move(corpo), std::move(responder));
+            submeter(corpo, std::move(responder));
         });
     }
     if (p.metodo == "POST" && c == "/faucet") {
@@ -207,7 +207,7 @@ void No::tratar(PedidoHttp&& p, Responder responder) {
         return http_->EmTrabalhador([this, corpo = std::move(p.corpo), responder = std::move(responder)] {
             auto pedido = codec::Decodificar<PedidoFaucet>(corpo, codec::Raiz::ExigeValor);
             if (pedido.erro) return responder(erro(400, pedido.erro.Mensagem()));
-            FaucetAssincrono(pedido.valor, [responder](ResultadoFaucet r) {
+            FaucetAssincrono(pedido.valor, [responder](const ResultadoFaucet& r) {
                 if (!r.veredito.aceita()) return responder(erro(r.veredito.status, r.veredito.motivo));
                 responder(json(codec::Compacto(r.resposta)));
             });
@@ -219,7 +219,7 @@ void No::tratar(PedidoHttp&& p, Responder responder) {
 }
 
 // On a worker thread: decoding and verifying take the time; the answer leaves once stored.
-void No::submeter(std::string corpo, Responder responder) {
+void No::submeter(const std::string& corpo, Responder responder) {
     auto tx = codec::Decodificar<bloco::Transacao>(corpo, codec::Raiz::ExigeValor);
     if (tx.erro) {
         if (opcoes_.log) opcoes_.log("transacao rejeitada: " + tx.erro.Mensagem());
@@ -227,7 +227,7 @@ void No::submeter(std::string corpo, Responder responder) {
     }
     // The receipt's fields are taken before the call: the transaction is still being read by it.
     ReciboTransacao recibo{{}, tx.valor.De, tx.valor.Para, tx.valor.Valor, tx.valor.Nonce};
-    cadeia_->SubmeterAssincrono(tx.valor, [recibo = std::move(recibo), responder = std::move(responder)](Veredito v) mutable {
+    cadeia_->SubmeterAssincrono(tx.valor, [recibo = std::move(recibo), responder = std::move(responder)](const Veredito& v) mutable {
         if (!v.aceita()) return responder(erro(v.status, v.motivo));
         recibo.Hash = v.hash;
         responder(json(codec::Compacto(recibo)));
@@ -276,7 +276,7 @@ void No::produzir() {
         if (proximo < agora) proximo = agora;  // a slow block does not make the next ones rush
         if (produtorCv_.wait_until(l, proximo, [this] { return parando_; })) return;
         l.unlock();
-        auto b = cadeia_->SelarBloco(static_cast<std::int64_t>(std::time(nullptr)));
+        auto b = cadeia_->SelarBloco(std::time(nullptr));
         if (b.erro && opcoes_.log) opcoes_.log("erro ao selar bloco: " + b.erro.Mensagem());
         l.lock();
     }
@@ -316,7 +316,7 @@ Erro No::Encerrar() {
     if (Erro e = cadeia_->Falha()) return e;
     // Accepted transactions are already stored; sealing them keeps "confirmed in the next block".
     if (cadeia_->Pendentes() > 0) {
-        auto b = cadeia_->SelarBloco(static_cast<std::int64_t>(std::time(nullptr)));
+        auto b = cadeia_->SelarBloco(std::time(nullptr));
         if (b.erro) return b.erro;
     }
     return cadeia_->SalvarPoH();

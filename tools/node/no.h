@@ -73,7 +73,7 @@ public:
 private:
     explicit No(const OpcoesNo& opcoes);
     void tratar(PedidoHttp&& pedido, Responder responder);
-    void submeter(std::string corpo, Responder responder);
+    void submeter(const std::string& corpo, Responder responder);
     void produzir();
     void pararPorFalha(const Erro& e);
 

@@ -268,13 +268,13 @@ private:
         Responder r = [self = shared_from_this(), respondido](RespostaHttp resposta) {
             if (respondido->exchange(true)) return;
             asio::dispatch(self->sock_.get_executor(), [self, resposta = std::move(resposta)]() mutable {
-                if (self->estado_ == Estado::Tratando) self->responder(std::move(resposta), false);
+                if (self->estado_ == Estado::Tratando) self->responder(resposta, false);
             });
         };
         srv_.tratador(std::move(parser_->pedido), std::move(r));
     }
 
-    void responder(RespostaHttp r, bool fecharDepois) {
+    void responder(const RespostaHttp& r, bool fecharDepois) {
         fecharDepois_ = fecharDepois || !manter_ || srv_.parado;
         saida_ = formatar(r, fecharDepois_, semCorpo_);
         semCorpo_ = false;

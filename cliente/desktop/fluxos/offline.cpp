@@ -93,6 +93,6 @@ std::string TextoArquivoSalvo(std::string_view caminho) {
     return fmt::format("Arquivo gravado com sucesso em:\n{}", caminho);
 }
 
-std::int64_t AgoraEmSegundos() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t AgoraEmSegundos() { return std::time(nullptr); }
 
 }  // namespace zorvan::fluxos

@@ -175,19 +175,19 @@ std::size_t aoCabecalho(char* dados, std::size_t tamanho, std::size_t n, void* u
         return total;
     }
     if (IguaisSemCaixa(linha.substr(0, 15), "content-length:")) {
-        std::size_t n = 0;
+        std::size_t anunciado = 0;
         bool demais = false;
         for (char c : Aparar(linha.substr(15))) {
             if (c < '0' || c > '9') {
-                n = 0;
+                anunciado = 0;
                 demais = false;
                 break;
             }
-            if (n > t->limiteCorpo) demais = true;  // digits go on; the value no longer matters
-            else n = n * 10 + static_cast<std::size_t>(c - '0');
+            if (anunciado > t->limiteCorpo) demais = true;  // digits go on; the value no longer matters
+            else anunciado = anunciado * 10 + static_cast<std::size_t>(c - '0');
         }
-        t->anunciouDemais = demais || n > t->limiteCorpo;
-        t->tamanhoAnunciado = t->anunciouDemais ? 0 : n;
+        t->anunciouDemais = demais || anunciado > t->limiteCorpo;
+        t->tamanhoAnunciado = t->anunciouDemais ? 0 : anunciado;
         return total;
     }
     if (Aparar(linha).empty() && !t->blocoFechado) {

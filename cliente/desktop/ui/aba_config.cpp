@@ -55,7 +55,7 @@ QWidget* criarAbaConfig(const Estado& estado) {
         const std::string url = no->text().toStdString();
         ExecutarParaDashboard(
             e, [url] { return network::TestarConexao(url); },
-            [textoNo, pLatencia](EstadoDashboard&, Resultado<std::chrono::nanoseconds> r) {
+            [textoNo, pLatencia](EstadoDashboard&, const Resultado<std::chrono::nanoseconds>& r) {
                 if (r.ok()) network::SetNodeURL(*textoNo);
                 if (pLatencia) pLatencia->setText(Q(fluxos::TextoTesteConexao(r)));
             });

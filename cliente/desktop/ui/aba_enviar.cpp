@@ -21,7 +21,7 @@ namespace {
 // After the user confirms: sign with the dashboard's key and submit; on success, clear the
 // entries. A dashboard that ended meanwhile (locked) has wiped its key: nothing is sent.
 void Transmitir(const std::weak_ptr<EstadoDashboard>& fraco, const fluxos::EnvioRevisado& envio,
-                QPointer<QLineEdit> destino, QPointer<QLineEdit> quantia) {
+                const QPointer<QLineEdit>& destino, const QPointer<QLineEdit>& quantia) {
     auto e = fraco.lock();
     if (!e || e->Encerrado()) return;
     Resultado<bloco::Transacao> enviada;

@@ -45,10 +45,10 @@ QWidget* criarAbaInicio(const Estado& estado) {
         if (!e) return;
         ExecutarParaDashboard(
             e, [endereco] { return network::ObterConta(endereco); },
-            [](EstadoDashboard& estado, const Resultado<network::InfoConta>& r) {
+            [](EstadoDashboard& painel, const Resultado<network::InfoConta>& r) {
                 if (!r.ok()) return;
-                estado.saldoTexto.Set(Q(fluxos::TextoZVX(r.valor.SaldoKuvra)));
-                estado.subunidadesTexto.Set(QStringLiteral("%1 zorvit (subunidades)").arg(r.valor.Saldo));
+                painel.saldoTexto.Set(Q(fluxos::TextoZVX(r.valor.SaldoKuvra)));
+                painel.subunidadesTexto.Set(QStringLiteral("%1 zorvit (subunidades)").arg(r.valor.Saldo));
             });
     });
     return vista;

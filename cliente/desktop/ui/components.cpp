@@ -87,7 +87,7 @@ private:
     static constexpr int kLarguraMinimaCaracteres = 12;
 
     // Explicit line breaks as the text layout knows them.
-    QString TextoComQuebras() const { return QString(text()).replace(QLatin1Char('\n'), QChar::LineSeparator); }
+    QString TextoComQuebras() const { return text().replace(QLatin1Char('\n'), QChar::LineSeparator); }
 
     // Lays the text out in lines at most `largura` wide; the widest line and the total height.
     QSizeF Dispor(QTextLayout& layout, double largura) const {

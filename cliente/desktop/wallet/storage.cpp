@@ -205,7 +205,7 @@ Resultado<TextoSecreto> abrir(const ChaveAes& chave, const std::uint8_t* nonce, 
         ERR_clear_error();
         return {{}, Erro("senha incorreta")};
     }
-    texto.resize(static_cast<std::size_t>(n1 + n2));
+    texto.resize(static_cast<std::size_t>(n1) + static_cast<std::size_t>(n2));
     return {std::move(texto), {}};
 }
 
@@ -395,7 +395,7 @@ Erro SalvarCarteira(std::string_view referencia, std::string_view mnemonic, std:
     PayloadCarteira payload;
     LimparTexto limparMnemonic{payload.Mnemonic};
     payload.Mnemonic.assign(mnemonic.data(), mnemonic.size());
-    payload.CriadoEm = static_cast<std::int64_t>(std::time(nullptr));
+    payload.CriadoEm = std::time(nullptr);
     TextoSecreto texto = payloadCompacto(payload);
 
     auto selado = selar(chave, nonce, texto.vista());

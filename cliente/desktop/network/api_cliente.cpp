@@ -41,7 +41,7 @@ EnderecoNo& enderecoNo() {
 }
 
 // One exchange, through the current transport.
-Resultado<RespostaHttp> executar(PedidoHttp p) { return TransporteAtual()->Trocar(p); }
+Resultado<RespostaHttp> executar(const PedidoHttp& p) { return TransporteAtual()->Trocar(p); }
 
 PedidoHttp get(std::string url, LerCorpo ler, std::size_t limite, const std::atomic<bool>* cancelado = nullptr) {
     PedidoHttp p;

@@ -111,9 +111,8 @@ private:
     QString TextoCabendo(const QStyleOptionComboBox& opcao) const;
 };
 
-// Every select of the screens goes through this once it is made: its open list paints the
-// current row in the theme's "hover" colour, and the list's pop-up gives back what the
-// application style sheet kept for it when the select is destroyed.
+// Every select of the screens goes through this once it is made, so that its open list's
+// pop-up gives back what the application style sheet keeps for it when the select goes.
 void PrepararSelecao(QComboBox* selecao);
 
 // ---- containers -----------------------------------------------------------------------------

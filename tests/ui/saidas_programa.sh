@@ -12,6 +12,9 @@ command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb e xd
 pasta=$(mktemp -d)
 trap 'rm -rf "$pasta"' EXIT
 export HOME=$pasta XDG_CONFIG_HOME=$pasta/config ZORVAN_RELATO_SAIDA=1
+# Under AddressSanitizer: X's keyboard library (libxkbcommon) copies keymap names with strndup
+# out of buffers that hold no terminating zero, which only the strict string check reports.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM FILESDIR
 mkdir -p "$XDG_CONFIG_HOME"
 cd "$pasta"
@@ -43,7 +46,8 @@ abrir_carteira() {
     "$carteira_bin" 2>"$pasta/stderr" &
     carteira_pid=$!
     local janela=
-    for _ in $(seq 200); do
+    # Generous waits: under the sanitizers start-up and unlocking take many times longer.
+    for _ in $(seq 1200); do
         janela=$(xdotool search --onlyvisible --name "Zorvan" 2>/dev/null | head -1) && [ -n "$janela" ] && break
         sleep 0.05
     done
@@ -55,7 +59,7 @@ abrir_carteira() {
     xdotool key Tab
     xdotool type --delay 5 "senha-de-teste-123"
     xdotool key Tab space  # the unlock button, next in Tab order
-    for _ in $(seq 400); do
+    for _ in $(seq 2400); do
         grep -qx zorvan-status /proc/"$carteira_pid"/task/*/comm 2>/dev/null && return 0
         sleep 0.05
     done
@@ -66,7 +70,7 @@ abrir_carteira() {
 # Waits for the wallet to end; checks how it ended against the expected status.
 conferir_saida() {
     local caso=$1 esperado=$2 estado
-    for _ in $(seq 300); do
+    for _ in $(seq 1200); do
         kill -0 "$carteira_pid" 2>/dev/null || break
         sleep 0.05
     done

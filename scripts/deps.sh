@@ -9,6 +9,7 @@ pacotes=(
   qt6-base-dev libqrencode-dev qt6-translations-l10n fonts-noto-color-emoji libzxing-dev
   clang libclang-rt-14-dev
   python3 lintian devscripts desktop-file-utils appstream
+  xvfb xdotool
 )
 faltam=()
 for p in "${pacotes[@]}"; do

@@ -4,10 +4,16 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QMainWindow>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QTest>
 
+#include <fstream>
 
 #include "cliente/desktop/ui/components.h"
+#include "cliente/desktop/ui/dashboard.h"
+#include "cliente/desktop/ui/telas.h"
 #include "cliente/desktop/ui/dialogos.h"
 #include "cliente/desktop/ui/mobile_nav.h"
 #include "cliente/desktop/ui/qrcode.h"
@@ -34,6 +40,51 @@ class TesteComponentes : public QObject {
 private slots:
     void init() { amb = std::make_unique<AmbienteUi>(); }
     void cleanup() { amb.reset(); }
+
+    // The application style sheet keeps, for good, a note of every scroll viewport whose fill
+    // it switched off and of every select pop-up it does not style: each screen and view rebuilt
+    // would leave a few hundred bytes behind. Every one on the screens must be made so that it
+    // keeps nothing: viewports unfilled from the start, select pop-ups with a style sheet.
+    void nadaFicaNaFolhaDeEstilo_data() {
+        QTest::addColumn<QString>("tela");
+        for (const char* t : {"login", "setup", "restaurar", "dashboard", "enviar", "receber", "historico", "validador",
+                              "airgap", "config"})
+            QTest::newRow(t) << t;
+    }
+    void nadaFicaNaFolhaDeEstilo() {
+        QFETCH(QString, tela);
+        QWidget* raiz = nullptr;
+        if (tela == QLatin1String("login")) {
+            std::ofstream(amb->pasta().caminho() / "carteira_aaaaaa.dat") << "x";
+            ExibirTelaLogin(amb->janela());
+        } else if (tela == QLatin1String("setup")) {
+            ExibirTelaSetup(amb->janela());
+        } else if (tela == QLatin1String("restaurar")) {
+            ExibirTelaRestaurar(amb->janela());
+        } else {
+            ExibirDashboard(amb->janela(), ChaveDeTeste(5), "carteira_teste.dat");
+            EstadoDoDashboard(amb->janela())->Navegar(tela.toStdString());
+        }
+        Assentar();
+        raiz = amb->conteudo();
+        QVERIFY(raiz);
+        int areas = 0;
+        QList<QAbstractScrollArea*> todas = raiz->findChildren<QAbstractScrollArea*>();
+        if (auto* propria = qobject_cast<QAbstractScrollArea*>(raiz)) todas << propria;
+        for (auto* area : todas) {
+            // A select's own list is Qt's, polished before the select reaches us: its pop-up's
+            // style sheet, checked below, is what gives its entries back.
+            if (QWidget* popup = area->parentWidget(); popup && qobject_cast<QComboBox*>(popup->parentWidget())) continue;
+            ++areas;
+            // Unpolished, the style sheet gives back the fill it switched off itself (and only
+            // that one): what it noted is what shows then.
+            area->style()->unpolish(area);
+            QVERIFY2(!area->viewport()->autoFillBackground(), area->metaObject()->className());
+        }
+        QVERIFY(areas + raiz->findChildren<QComboBox*>().size() > 0);  // something was looked at
+        for (auto* selecao : raiz->findChildren<QComboBox*>())
+            QVERIFY(!selecao->view()->parentWidget()->styleSheet().isEmpty());
+    }
 
     void sidebarDestacaOItemAtivo_data() {
         QTest::addColumn<QString>("ativo");

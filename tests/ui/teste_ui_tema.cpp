@@ -7,10 +7,15 @@
 #include <QTest>
 
 #include "cliente/desktop/ui/aplicacao.h"
+#include "cliente/desktop/ui/dashboard.h"
 #include "cliente/desktop/ui/dialogos.h"
 #include "cliente/desktop/ui/preferencias.h"
+#include "cliente/desktop/ui/telas.h"
 #include "cliente/desktop/ui/theme.h"
+#include "cliente/desktop/wallet/storage.h"
 #include "ui/suporte_ui.h"
+
+#include <fstream>
 
 using namespace zorvan::ui;
 using zorvan::teste::AmbienteUi;
@@ -164,6 +169,57 @@ private slots:
         QVERIFY2(perto(naLista), qPrintable(naLista.name() + " != " + esperada.name()));
         selecao.hidePopup();
         amb->janela()->takeCentralWidget();
+    }
+
+    // The open list of each select of the screens marks its current row in "hover": the
+    // login's wallets and the send view's contacts, in both themes. Read from the pixels of the
+    // pop-up, beside the row's text; the rows around it keep the list's own background.
+    void listaAbertaMarcaALinhaAtual_data() {
+        QTest::addColumn<QString>("tema");
+        QTest::addColumn<QString>("tela");
+        for (const char* tema : {"dark", "light"})
+            for (const char* tela : {"login", "enviar"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(tema, tela))) << tema << tela;
+    }
+    void listaAbertaMarcaALinhaAtual() {
+        QFETCH(QString, tema);
+        QFETCH(QString, tela);
+        DefinirTema(qApp, tema);
+        QComboBox* selecao = nullptr;
+        if (tela == QLatin1String("login")) {
+            for (const char* nome : {"carteira_aaaaaa.dat", "carteira_bbbbbb.dat", "carteira_cccccc.dat"})
+                std::ofstream(amb->pasta().caminho() / nome) << "x";
+            ExibirTelaLogin(amb->janela());
+            selecao = amb->conteudo()->findChild<QComboBox*>();
+        } else {
+            for (const char* nome : {"Ana", "Bia"})
+                QVERIFY(zorvan::wallet::SalvarContato(nome, "02" + std::string(64, 'a')).Mensagem().empty());
+            ExibirDashboard(amb->janela(), zorvan::teste::ChaveDeTeste(3), "carteira_teste.dat");
+            EstadoDoDashboard(amb->janela())->Navegar("enviar");
+            zorvan::teste::Assentar();
+            selecao = EstadoDoDashboard(amb->janela())->areaConteudo->filho()->findChild<QComboBox*>();
+        }
+        QVERIFY(selecao);
+        QVERIFY(selecao->count() >= 3);
+        selecao->setCurrentIndex(1);
+        selecao->showPopup();
+        QWidget* lista = selecao->view()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(lista));
+        zorvan::teste::Assentar();
+        const QImage imagem = lista->grab().toImage();
+        QWidget* folha = selecao->view()->viewport();
+        auto corDaLinha = [&](int linha) {
+            const QRect r = selecao->view()->visualRect(selecao->model()->index(linha, 0));
+            return imagem.pixelColor(folha->mapTo(lista, QPoint(folha->width() - 6, r.center().y())));
+        };
+        const QColor hover = CorTema(QStringLiteral("hover"));
+        auto perto = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+        };
+        const QColor atual = corDaLinha(1);
+        QVERIFY2(perto(atual, hover), qPrintable(atual.name() + " != " + hover.name()));
+        for (int outra : {0, 2}) QVERIFY2(!perto(corDaLinha(outra), hover), qPrintable(corDaLinha(outra).name()));
+        selecao->hidePopup();
     }
 
     // Start-up applies the saved palette (or dark, stored at once) and sets up the window.

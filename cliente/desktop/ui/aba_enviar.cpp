@@ -46,6 +46,7 @@ QWidget* criarAbaEnviar(const Estado& estado) {
 
     const std::vector<wallet::Contato> contatos = wallet::ListarContatos();
     auto* selecao = new QComboBox;
+    PrepararSelecao(selecao);
     for (const std::string& opcao : fluxos::OpcoesContatos(contatos)) selecao->addItem(Q(opcao));
     selecao->setAccessibleName(QStringLiteral("Selecionar Contato:"));
     QLineEdit* destino = CriarEntrada(QStringLiteral("Chave pública de destino (Hex de 66 caracteres)"));

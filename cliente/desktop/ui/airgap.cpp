@@ -35,6 +35,7 @@ QWidget* CriarAbaAirGapped(const Estado& estado) {
     qr->Substituir(Rotulo(QStringLiteral("O QR Code da transação assinada aparecerá aqui após a assinatura."),
                           {.quebrarQualquer = true}));
     auto* payload = new QPlainTextEdit;
+    VistaSemFundo(payload);
     payload->setPlaceholderText(QStringLiteral("O JSON da transação assinada aparecerá aqui..."));
     payload->setWordWrapMode(QTextOption::WrapAnywhere);
     payload->setReadOnly(true);  // only the view writes here; the text stays legible and selectable

@@ -8,10 +8,17 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStyle>
+#include <QSocketNotifier>
 #include <QTranslator>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
+#include "cliente/desktop/ui/dashboard.h"
 #include "cliente/desktop/ui/janela.h"
 #include "cliente/desktop/ui/preferencias.h"
 #include "cliente/desktop/ui/tarefas.h"
@@ -38,6 +45,43 @@ bool pluginWaylandInstalado() {
     for (const QString& pasta : pastas)
         if (!QDir(pasta).entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty()) return true;
     return false;
+}
+
+// SIGTERM, SIGINT and SIGHUP end the program as closing its window does. The handler only
+// writes a byte; the event loop reads it and quits.
+int gPipeSinal[2] = {-1, -1};
+
+void AoSinal(int) {
+    const char c = 1;
+    [[maybe_unused]] const auto escrito = ::write(gPipeSinal[1], &c, 1);
+}
+
+void InstalarSinais(QApplication& app) {
+    if (::pipe2(gPipeSinal, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* aviso = new QSocketNotifier(gPipeSinal[0], QSocketNotifier::Read, &app);
+    QObject::connect(aviso, &QSocketNotifier::activated, &app, [] {
+        char lixo[16];
+        while (::read(gPipeSinal[0], lixo, sizeof lixo) > 0) {
+        }
+        QCoreApplication::quit();
+    });
+    struct sigaction acao {};
+    acao.sa_handler = AoSinal;
+    sigemptyset(&acao.sa_mask);
+    acao.sa_flags = SA_RESTART;
+    for (int sinal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sinal, &acao, nullptr);
+}
+
+// The last thing the process does on every way out, exit() called by Qt included (it does so
+// when the display goes away, from inside the event loop, with the window still up): the
+// dashboards end, their keys are wiped and their pollers joined before any static is
+// destroyed. With ZORVAN_RELATO_SAIDA set it says on stderr what is left, for the tests.
+void AoSair() {
+    EncerrarDashboards();
+    AguardarTarefasLongas();
+    if (std::getenv("ZORVAN_RELATO_SAIDA"))
+        std::fprintf(stderr, "zorvan-wallet: saída: chaves não zeradas %d, tarefas longas %d\n", ChavesNaoZeradas(),
+                     TarefasLongasAtivas());
 }
 
 }  // namespace
@@ -107,6 +151,8 @@ int ExecutarPrograma(char* nomePrograma) {
     QApplication::setApplicationName(QString::fromUtf8(kIdAplicacao));
     QGuiApplication::setDesktopFileName(QString::fromUtf8(kIdAplicacao));
     InstalarTraducoes(app);
+    InstalarSinais(app);
+    std::atexit(AoSair);
     int codigo = 0;
     {
         auto janela = IniciarJanela(app);

@@ -1,5 +1,6 @@
 #include "cliente/desktop/ui/components.h"
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -271,6 +272,14 @@ void SelecaoElidida::paintEvent(QPaintEvent*) {
     p.drawControl(QStyle::CE_ComboBoxLabel, opcao);
 }
 
+void PrepararSelecao(QComboBox* selecao) {
+    // The open list's pop-up is a frame the application style sheet does not style; what it
+    // measures for it then is kept for good, one entry per select ever made. A style sheet of
+    // its own (nothing in it) makes it a styled widget, whose entries go when it goes.
+    if (QWidget* popup = selecao->view()->parentWidget()) popup->setStyleSheet(QStringLiteral("/* */"));
+    VistaSemFundo(selecao->view());
+}
+
 namespace {
 
 // Enter in a multi-line entry: the button's click instead of a line break.
@@ -343,8 +352,11 @@ QWidget* Centralizado(QWidget* filho) {
     return w;
 }
 
+void VistaSemFundo(QAbstractScrollArea* area) { area->viewport()->setAutoFillBackground(false); }
+
 QScrollArea* RolagemVertical(QWidget* conteudo) {
     auto* s = new RolagemAjustada;
+    VistaSemFundo(s);
     s->setWidget(conteudo);
     s->setWidgetResizable(true);
     s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

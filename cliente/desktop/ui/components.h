@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractScrollArea;
 class QGridLayout;
 class QLineEdit;
 class QMainWindow;
@@ -110,6 +111,10 @@ private:
     QString TextoCabendo(const QStyleOptionComboBox& opcao) const;
 };
 
+// Every select of the screens goes through this once it is made, so that its open list's
+// pop-up gives back what the application style sheet keeps for it when the select goes.
+void PrepararSelecao(QComboBox* selecao);
+
 // ---- containers -----------------------------------------------------------------------------
 
 // A vertical box of the rows, in order, at the theme padding from each other.
@@ -119,6 +124,11 @@ QLineEdit* CriarEntrada(const QString& placeholder, bool senha = false);
 // The frame of a dashboard view: the box in a card of the screen colour, padded, in a vertical
 // scroll area (the view's widget).
 QScrollArea* MolduraAba(QWidget* caixa);
+
+// A scroll area (or multi-line entry) whose viewport leaves its background to the style sheet.
+// Left filled, the style sheet switches the fill off itself and keeps a note of the viewport
+// that nothing ever removes: a few hundred bytes lost for every view rebuilt.
+void VistaSemFundo(QAbstractScrollArea* area);
 
 // Insets the child by the theme padding on every side.
 QWidget* Acolchoado(QWidget* filho);

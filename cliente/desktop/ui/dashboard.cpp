@@ -45,6 +45,13 @@ Construtor ConstrutorDe(const std::string& id) {
     return nullptr;
 }
 
+// Every dashboard made, while it exists. Never destroyed, for the exit hook reads it after the
+// statics may be gone.
+std::vector<std::weak_ptr<EstadoDashboard>>& Abertos() {
+    static auto* abertos = new std::vector<std::weak_ptr<EstadoDashboard>>;
+    return *abertos;
+}
+
 QApplication* Aplicacao() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 // The body of redesenhar, on the GUI thread.
@@ -139,6 +146,9 @@ void ExibirDashboard(QMainWindow* janela, const wallet::ChavePrivada& chave, con
     e->endereco = wallet::ObterEnderecoHexString(chave);
     e->itensNavegacao = ItensNavegacaoPadrao();
     e->movel = DispositivoMovel();
+    auto& abertos = Abertos();
+    std::erase_if(abertos, [](const std::weak_ptr<EstadoDashboard>& a) { return a.expired(); });
+    abertos.push_back(e);
 
     auto* frame = new FrameDashboard(e);
     frame->setObjectName(QStringLiteral("dashboard"));
@@ -188,6 +198,23 @@ void ExibirDashboard(QMainWindow* janela, const wallet::ChavePrivada& chave, con
             });
         } while (sinal.Dormir(IntervaloStatus()));
     });
+}
+
+void EncerrarDashboards() {
+    for (const auto& a : Abertos())
+        if (auto e = a.lock()) e->Encerrar();
+}
+
+int ChavesNaoZeradas() {
+    int n = 0;
+    for (const auto& a : Abertos()) {
+        auto e = a.lock();
+        if (!e) continue;
+        std::uint8_t algum = 0;
+        for (std::uint8_t b : e->chave.bytes) algum |= b;
+        n += algum != 0 ? 1 : 0;
+    }
+    return n;
 }
 
 std::shared_ptr<EstadoDashboard> EstadoDoDashboard(QMainWindow* janela) {

@@ -98,6 +98,12 @@ const std::vector<ItemSidebar>& ItensNavegacaoPadrao();
 // window, draws it once and starts the status poller.
 void ExibirDashboard(QMainWindow* janela, const wallet::ChavePrivada& chave, const std::string& arquivoCarteira);
 
+// Ends every dashboard still open (their pollers told to stop, their keys wiped), whatever
+// window holds it: the program's way out when it cannot destroy its window first (GUI thread).
+void EncerrarDashboards();
+// How many dashboards still exist whose key holds a byte that is not zero (GUI thread).
+int ChavesNaoZeradas();
+
 // The state of the dashboard the window shows, if any (tests and the views' tests use it).
 std::shared_ptr<EstadoDashboard> EstadoDoDashboard(QMainWindow* janela);
 

@@ -50,13 +50,16 @@ struct TarefaLonga {
 };
 
 std::mutex& TravaRegistro() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
+// Never destroyed: a program ended by exit() (Qt does so when the display goes away) destroys
+// its statics while a poller may still run, and a joinable thread destroyed is an abort. The
+// program's exit hook stops and joins them instead.
 std::list<TarefaLonga>& Registro() {
-    static std::list<TarefaLonga> r;
-    return r;
+    static auto* r = new std::list<TarefaLonga>;
+    return *r;
 }
 
 // Takes the finished tasks out of the registry (the caller joins them outside the lock).

@@ -67,6 +67,7 @@ void ExibirTelaInicial(QMainWindow* janela) {
 
 void ExibirTelaLogin(QMainWindow* janela) {
     auto* carteiras = new SelecaoElidida;
+    PrepararSelecao(carteiras);
     carteiras->setPlaceholderText(QStringLiteral("(Select one)"));
     carteiras->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     carteiras->setMinimumContentsLength(24);
@@ -235,6 +236,7 @@ void ExibirQuizVerificacao(QMainWindow* janela, std::string_view textoMnemonic) 
 
 void ExibirTelaRestaurar(QMainWindow* janela) {
     auto* palavras = new QPlainTextEdit;
+    VistaSemFundo(palavras);
     palavras->setPlaceholderText(QStringLiteral("palavra1 palavra2 ... palavra12"));
     palavras->setAccessibleName(palavras->placeholderText());
     palavras->setLineWrapMode(QPlainTextEdit::WidgetWidth);

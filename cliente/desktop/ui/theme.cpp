@@ -275,6 +275,9 @@ QString ZorvanTheme::FolhaDeEstilo() const {
         // The open list is a pop-up: the overlay colour.
         "QComboBox QAbstractItemView { background-color: @overlayBackground; color: @foreground;"
         " selection-background-color: @hover; }\n"
+        // Its rows are drawn as menu entries of the select, which would take the select's own
+        // background for the current one too: that row is marked in the hover colour.
+        "QComboBox::item:selected { background-color: @hover; color: @foreground; }\n"
         "QFrame[separador=\"true\"] { background-color: @separator; border: none; }\n"
         // Slim bars with a rounded handle and no arrow buttons; the base style's boxed bar stood
         // out against both themes.

@@ -15,9 +15,10 @@ zorvan_deb() {
   mkdir -p "$fonte"
   git ls-files -z --cached --others --exclude-standard |
     tar --null --files-from=- --ignore-failed-read -cf - 2>/dev/null | tar -xf - -C "$fonte"
-  # The compiler cache sees the copies' paths relative to the top of this tree, so a copy in
-  # another folder is served the same objects.
-  export CCACHE_BASEDIR=$PWD
+  # The compiler cache must not make the paths relative (its base_dir): the programs and their
+  # debug symbols would record other paths than a build without the cache does. So a copy in
+  # another folder compiles everything again, and gives the same bytes as a plain build.
+  export CCACHE_BASEDIR=
   [ "${ZORVAN_SEM_CACHE:-0}" = 1 ] && export CCACHE_DISABLE=1
   (cd "$fonte" &&
     DEB_BUILD_OPTIONS="nocheck parallel=$ZORVAN_JOBS" dpkg-buildpackage -us -uc -b -Pnocheck \

@@ -2,9 +2,9 @@
 # Reproducibility check of the Debian packages: builds them twice with dpkg-buildpackage, from
 # copies of the tree in two folders (build-deb/ and build-reproduzivel/, at different paths), and
 # fails unless every .deb (the debug symbols' included) is byte-identical. SOURCE_DATE_EPOCH
-# comes from debian/changelog, as dpkg-buildpackage sets it. The compiler cache serves the second
-# build's objects (ZORVAN_SEM_CACHE=1 compiles them again, which takes as long as a first
-# build); linking, stripping, dependencies and packing all run again.
+# comes from debian/changelog, as dpkg-buildpackage sets it. The second copy's paths are new to the
+# compiler cache, so it compiles everything again (the programs alone: a minute or two on two
+# cores); ZORVAN_SEM_CACHE=1 keeps the cache out of the first build as well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh construir pacote

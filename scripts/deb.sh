@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by scripts/pacote.sh and scripts/reproduzivel.sh (from the top of the tree, after
 # scripts/ambiente.sh): zorvan_deb FOLDER builds the Debian packages with dpkg-buildpackage from a
-# copy of the tree (its tracked and new files, as they are now) in FOLDER/zorvan-wallet-<version>,
+# copy of the tree (its tracked and new files, as they are now; in a source release, all of it) in FOLDER/zorvan-wallet-<version>,
 # so the packages land in FOLDER and not beside the tree, and prints the .changes file's path.
 #
 # The test suite is scripts/test.sh's: here the packages are built with nocheck (and the
@@ -13,8 +13,12 @@ zorvan_deb() {
   fonte="$pasta/zorvan-wallet-$versao"
   rm -rf "$pasta"
   mkdir -p "$fonte"
-  git ls-files -z --cached --others --exclude-standard |
-    tar --null --files-from=- --ignore-failed-read -cf - 2>/dev/null | tar -xf - -C "$fonte"
+  if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$PWD" ]; then
+    git ls-files -z --cached --others --exclude-standard |
+      tar --null --files-from=- --ignore-failed-read -cf - 2>/dev/null | tar -xf - -C "$fonte"
+  else  # an unpacked source release: everything but the build folders
+    tar --exclude='./build*' --exclude=./dist --exclude=./obj-\* -cf - . | tar -xf - -C "$fonte"
+  fi
   # The compiler cache must not make the paths relative (its base_dir): the programs and their
   # debug symbols would record other paths than a build without the cache does. So a copy in
   # another folder compiles everything again, and gives the same bytes as a plain build.

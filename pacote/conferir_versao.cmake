@@ -17,7 +17,8 @@ if(NOT linha MATCHES "version=\"([^\"]+)\"" OR NOT CMAKE_MATCH_1 STREQUAL VERSAO
   string(APPEND erros "metainfo: newest release \"${CMAKE_MATCH_1}\", the project is ${VERSAO}\n")
 endif()
 
-file(STRINGS ${FONTE}/CHANGELOG.md linha LIMIT_COUNT 1 REGEX "^## ")
+# Its newest released entry (one for what is not released yet may stand above).
+file(STRINGS ${FONTE}/CHANGELOG.md linha LIMIT_COUNT 1 REGEX "^## [0-9]")
 if(NOT linha MATCHES "^## ([^ ]+)" OR NOT CMAKE_MATCH_1 STREQUAL VERSAO)
   string(APPEND erros "CHANGELOG.md: newest entry \"${CMAKE_MATCH_1}\", the project is ${VERSAO}\n")
 endif()

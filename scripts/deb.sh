@@ -1,12 +1,13 @@
 # shellcheck shell=bash
 # Sourced by scripts/pacote.sh and scripts/reproduzivel.sh (from the top of the tree, after
-# scripts/ambiente.sh): zorvan_deb FOLDER builds the Debian packages with dpkg-buildpackage from a
-# copy of the tree (its tracked and new files, as they are now; in a source release, all of it) in FOLDER/zorvan-wallet-<version>,
-# so the packages land in FOLDER and not beside the tree, and prints the .changes file's path.
+# scripts/ambiente.sh): zorvan_deb FOLDER builds the Debian packages with dpkg-buildpackage from
+# a copy of the tree in FOLDER/zorvan-wallet-<version> (its tracked and new files as they are
+# now; in a source release, all of it), so the packages land in FOLDER and not beside the tree,
+# and prints the .changes file's path; the build's log is FOLDER/dpkg-buildpackage.log.
 #
 # The test suite is scripts/test.sh's: here the packages are built with nocheck (and the
 # nocheck profile, so the test libraries need not be installed). A plain dpkg-buildpackage runs
-# it, as Debian expects. ZORVAN_SEM_CACHE=1 compiles everything again, without the compiler cache.
+# it, as Debian expects. ZORVAN_SEM_CACHE=1 builds without the compiler cache.
 zorvan_deb() {
   local pasta=$1 versao fonte
   versao=$(sed -n 's/^project(ZorvanWallet VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)

@@ -44,6 +44,12 @@ appstreamcli validate --no-net "$conteudo/usr/share/metainfo/io.zorvan.wallet.me
 # sees the probes only where a function allocates a large or variable stack frame.
 hardening-check --nocfprotection "$conteudo"/usr/bin/zorvan-wallet "$conteudo"/usr/bin/zorvan-cli \
   "$conteudo"/usr/bin/zorvan-node || falha "hardening-check"
+# hardening-check cannot tell whether stack clash protection was asked for, so the build's own
+# (verbose) log is read: every compile carried it.
+compilacoes=$(grep -E ' -o [^ ]+\.o -c ' build-deb/dpkg-buildpackage.log || true)
+[ -n "$compilacoes" ] || falha "nenhuma compilação no registro do dpkg-buildpackage"
+sem=$(grep -v -e '-fstack-clash-protection' <<<"$compilacoes" || true)
+[ -z "$sem" ] || falha "compilação sem -fstack-clash-protection: $(head -n 1 <<<"$sem")"
 # `cmake --install` (debian/tmp) and the three packages hold the same files, but for what
 # debhelper writes for each package (copyright and changelogs, lintian's overrides).
 arvore() { (cd "$1" && find . ! -type d | grep -vE '^\./usr/share/(doc|lintian)/' | sort); }

@@ -12,10 +12,11 @@ shift || true
 alvos=("$@")
 [ ${#alvos[@]} -eq 0 ] && alvos=(codec carteira quantia mnemonic offline)
 
-bash scripts/deps.sh
+bash scripts/deps.sh construir fuzz
+source scripts/ambiente.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZORVAN_FUZZ=ON -DZORVAN_TESTES=OFF -DZORVAN_BENCH=OFF -DZORVAN_AVISOS_COMO_ERROS=ON >/dev/null
-cmake --build build-fuzz -j2 --target fuzz
+  -DZORVAN_FUZZ=ON -DBUILD_TESTING=OFF -DZORVAN_BENCH=OFF -DZORVAN_AVISOS_COMO_ERROS=ON "${ZORVAN_CACHE[@]}" >/dev/null
+cmake --build build-fuzz -j"$ZORVAN_JOBS" --target fuzz
 
 mkdir -p build-fuzz/achados
 for alvo in "${alvos[@]}"; do

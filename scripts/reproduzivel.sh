@@ -1,47 +1,48 @@
 #!/usr/bin/env bash
-# Reproducibility check of the Debian package: builds it twice from the same tree, with
-# SOURCE_DATE_EPOCH set from the last commit, and fails unless the two .deb files are
-# byte-identical. The first is build/'s package; the second comes from a fresh folder,
-# build-reproduzivel/, at the same depth, so its compiler calls are the same and ccache serves
-# the objects (ZORVAN_SEM_CACHE=1 compiles them again, which takes as long as a first build).
-# Linking, stripping, dependencies and packing all run again.
+# Reproducibility check of the Debian packages: builds them twice with dpkg-buildpackage, from
+# copies of the tree in two folders (build-deb/ and build-reproduzivel/, at different paths), and
+# fails unless every .deb (the debug symbols' included) is byte-identical. SOURCE_DATE_EPOCH
+# comes from debian/changelog, as dpkg-buildpackage sets it. The second copy's paths are new to the
+# compiler cache, so it compiles everything again (the programs alone: a minute or two on two
+# cores); ZORVAN_SEM_CACHE=1 keeps the cache out of the first build as well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-export SOURCE_DATE_EPOCH
+bash scripts/deps.sh construir pacote
+source scripts/ambiente.sh
+source scripts/deb.sh
 [ -z "$(git status --porcelain --untracked-files=no)" ] ||
   echo "reproduzivel: aviso: a árvore tem mudanças fora do último commit" >&2
 
-empacotar() {
-  local pasta=$1
-  shift
-  cmake -S . -B "$pasta" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVAN_AVISOS_COMO_ERROS=ON "$@" >/dev/null
-  cmake --build "$pasta" -j2 >/dev/null
-  rm -f "$pasta"/zorvan-wallet_*.deb
-  (cd "$pasta" && cpack -G DEB >/dev/null)
-  ls "$pasta"/zorvan-wallet_*.deb
-}
+zorvan_deb build-deb >/dev/null
+zorvan_deb build-reproduzivel >/dev/null
 
-primeiro=$(empacotar build)
-rm -rf build-reproduzivel
-[ "${ZORVAN_SEM_CACHE:-0}" = 1 ] && export CCACHE_DISABLE=1
-segundo=$(empacotar build-reproduzivel -DZORVAN_TESTES=OFF -DZORVAN_BENCH=OFF)
-
-if cmp -s "$primeiro" "$segundo"; then
-  echo "reproduzivel: $(basename "$primeiro") idêntico nas duas construções ($(sha256sum "$primeiro" | cut -c1-16)…)"
+diferentes=()
+n=0
+for primeiro in build-deb/*.deb; do
+  segundo=build-reproduzivel/$(basename "$primeiro")
+  n=$((n + 1))
+  [ -f "$segundo" ] || { diferentes+=("$primeiro (sem par)"); continue; }
+  cmp -s "$primeiro" "$segundo" || diferentes+=("$primeiro")
+done
+[ "$n" -ge 3 ] || { echo "reproduzivel: só $n pacotes em build-deb/" >&2; exit 1; }
+if [ ${#diferentes[@]} -eq 0 ]; then
+  for deb in build-deb/*.deb; do
+    echo "reproduzivel: $(basename "$deb") idêntico nas duas construções ($(sha256sum "$deb" | cut -c1-16)…)"
+  done
   rm -rf build-reproduzivel
   exit 0
 fi
-echo "reproduzivel: os dois pacotes diferem: $primeiro $segundo" >&2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-for n in 1 2; do
-  deb=$primeiro
-  [ "$n" = 2 ] && deb=$segundo
-  mkdir -p "$tmp/$n"
-  dpkg-deb -R "$deb" "$tmp/$n"
+for primeiro in "${diferentes[@]}"; do
+  primeiro=${primeiro% (sem par)}
+  segundo=build-reproduzivel/$(basename "$primeiro")
+  echo "reproduzivel: os pacotes diferem: $primeiro $segundo" >&2
+  [ -f "$segundo" ] || continue
+  rm -rf "$tmp/1" "$tmp/2"
+  dpkg-deb -R "$primeiro" "$tmp/1"
+  dpkg-deb -R "$segundo" "$tmp/2"
+  diff <(dpkg-deb --contents "$primeiro") <(dpkg-deb --contents "$segundo") >&2 || true
+  diff -r "$tmp/1" "$tmp/2" >&2 || true
 done
-diff <(dpkg-deb --contents "$primeiro") <(dpkg-deb --contents "$segundo") >&2 || true
-diff -r "$tmp/1" "$tmp/2" >&2 || true
 exit 1

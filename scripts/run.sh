@@ -2,6 +2,7 @@
 # Builds the wallet and opens it (with the development node when no node answers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/deps.sh construir executar
 bash scripts/build.sh
 
 # The wallet needs a node. When nothing answers on 127.0.0.1:8080, start the development node

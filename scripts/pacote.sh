@@ -44,8 +44,12 @@ appstreamcli validate --no-net "$conteudo/usr/share/metainfo/io.zorvan.wallet.me
 # pass for any program here. Stack clash protection shows as "unknown" either way: the check
 # sees the probes only where a function allocates a large or variable stack frame.
 hardening-check --nocfprotection "$conteudo"/usr/bin/zorvan-wallet "$conteudo"/usr/bin/zorvan-cli \
-  "$conteudo"/usr/bin/zorvan-node "$conteudo"/usr/lib/*/zorvan-wallet/zorvan-transporte-curl.so ||
-  falha "hardening-check"
+  "$conteudo"/usr/bin/zorvan-node || falha "hardening-check"
+# The transport module is compiled with _FORTIFY_SOURCE like the rest, but its only libc string
+# calls are the memcpy/memmove of inlined std::string code, which the fortified headers leave
+# plain, so the check finds no protected function there; every other check applies.
+hardening-check --nocfprotection --nofortify "$conteudo"/usr/lib/*/zorvan-wallet/zorvan-transporte-curl.so ||
+  falha "hardening-check (módulo de transporte)"
 # hardening-check cannot tell whether stack clash protection was asked for, so the build's own
 # (verbose) log is read: every compile carried it.
 compilacoes=$(grep -E ' -o [^ ]+\.o -c ' build-deb/dpkg-buildpackage.log || true)

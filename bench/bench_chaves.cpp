@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cliente/desktop/wallet/chaves.h"
 #include "brutos.h"
+#include "cliente/desktop/wallet/chaves.h"
 #include "razao.h"
 
 namespace {
@@ -22,9 +22,8 @@ namespace {
 using namespace zorvan;
 
 constexpr std::string_view kMnemonic = bench::kMnemonicBench;
-constexpr const char* kPayload =
-    "1337:03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e:"
-    "03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e:5:1:7:0:::0:";
+constexpr const char* kPayload = "1337:03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e:"
+                                 "03286448b3c2bb440ae0c35a57eba2a4e16fb991ff1bb671b7efdefec909eadf8e:5:1:7:0:::0:";
 
 secp256k1_context* contextoBruto() {
     static secp256k1_context* ctx = [] {
@@ -89,11 +88,11 @@ void Assinatura_Bruta(benchmark::State& st) {
         unsigned char resumo[32];
         SHA256(reinterpret_cast<const unsigned char*>(p.data()), p.size(), resumo);
         secp256k1_ecdsa_signature sig;
-        benchmark::DoNotOptimize(secp256k1_ecdsa_sign(contextoBruto(), &sig, resumo, chave.valor.data(), nullptr, nullptr));
+        benchmark::DoNotOptimize(
+            secp256k1_ecdsa_sign(contextoBruto(), &sig, resumo, chave.valor.data(), nullptr, nullptr));
         benchmark::DoNotOptimize(sig);
     }
 }
-
 
 BENCHMARK(Derivacao_Zorvan)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Minimo);
 BENCHMARK(Derivacao_Bruta)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Minimo);

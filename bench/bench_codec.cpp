@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/bloco/bloco_codec.h"
 #include "core/base/codec.h"
+#include "core/bloco/bloco_codec.h"
 #include "razao.h"
 
 namespace {
@@ -24,8 +24,16 @@ constexpr int kLonga = 16000;
 std::string historico(int n) {
     std::vector<bloco::TransacaoHistorico> lista(n);
     for (int i = 0; i < n; ++i)
-        lista[i] = {"02" + std::string(64, 'a'), "03" + std::string(64, 'b'), 150000000u + i, 10000, static_cast<std::uint64_t>(i),
-                    std::string(128, 'c'), static_cast<std::uint64_t>(i / 10), 1700000000 + i, std::string(64, 'd'), true};
+        lista[i] = {"02" + std::string(64, 'a'),
+                    "03" + std::string(64, 'b'),
+                    150000000u + i,
+                    10000,
+                    static_cast<std::uint64_t>(i),
+                    std::string(128, 'c'),
+                    static_cast<std::uint64_t>(i / 10),
+                    1700000000 + i,
+                    std::string(64, 'd'),
+                    true};
     return codec::Compacto(lista);
 }
 

@@ -104,14 +104,15 @@ int main(int argc, char** argv) {
         std::string vista;
         int linhas;
     };
-    const std::vector<Caso> casos = {
-        {"historico", 1000},   {"historico", 10000},  {"historico", 30000},
-        {"historico", 100000}, {"historico", 135000}, {"validador", 20000}};
+    const std::vector<Caso> casos = {{"historico", 1000},   {"historico", 10000},  {"historico", 30000},
+                                     {"historico", 100000}, {"historico", 135000}, {"validador", 20000}};
 
     std::string corpo;  // the answer of the case being measured
     httplib::Server no;
-    no.Get(R"(/historico/.*)", [&](const httplib::Request&, httplib::Response& r) { r.set_content(corpo, "application/json"); });
-    no.Get("/pos/validadores", [&](const httplib::Request&, httplib::Response& r) { r.set_content(corpo, "application/json"); });
+    no.Get(R"(/historico/.*)",
+           [&](const httplib::Request&, httplib::Response& r) { r.set_content(corpo, "application/json"); });
+    no.Get("/pos/validadores",
+           [&](const httplib::Request&, httplib::Response& r) { r.set_content(corpo, "application/json"); });
     const int porta = no.bind_to_any_port("127.0.0.1");
     std::thread servidor([&] { no.listen_after_bind(); });
     const std::string url = fmt::format("http://127.0.0.1:{}", porta);
@@ -127,7 +128,8 @@ int main(int argc, char** argv) {
         std::map<std::string, std::vector<Medida>> medidas;
         const std::vector<std::string> args{url, c.vista, std::to_string(c.linhas), kEu};
         for (int i = 0; i < repeticoes; ++i)
-            for (const char* p : {ZORVAN_LISTAS_CARTEIRA, ZORVAN_LISTAS_SIMPLES}) medidas[p].push_back(Executar(p, args));
+            for (const char* p : {ZORVAN_LISTAS_CARTEIRA, ZORVAN_LISTAS_SIMPLES})
+                medidas[p].push_back(Executar(p, args));
         const std::string nomeCaso = fmt::format("{} {} ({:.1f} MiB)", c.vista, c.linhas, corpo.size() / 1048576.0);
         const bool toques = c.vista == "historico";
         double tempos[2];
@@ -147,12 +149,13 @@ int main(int argc, char** argv) {
                         Mediana(m, "rolagem_ms"));
         }
         const auto& mc = medidas[ZORVAN_LISTAS_CARTEIRA];
-        std::printf("%-28s razão carteira/simples %.2f×; pausa da primeira carga %.1f ms, das atualizações %.1f / %.1f ms%s;"
-                    " maior troca do modelo com a pintura %.1f ms\n\n",
-                    "", tempos[0] / tempos[1], Mediana(mc, "pausa_ms"), Mediana(mc, "atualizacao1_pausa_ms"),
-                    Mediana(mc, "atualizacao2_pausa_ms"),
-                    toques ? fmt::format(", dos 15 toques {:.1f} ms", Mediana(mc, "toques_pausa_ms")).c_str() : "",
-                    Mediana(mc, "troca_ms"));
+        std::printf(
+            "%-28s razão carteira/simples %.2f×; pausa da primeira carga %.1f ms, das atualizações %.1f / %.1f ms%s;"
+            " maior troca do modelo com a pintura %.1f ms\n\n",
+            "", tempos[0] / tempos[1], Mediana(mc, "pausa_ms"), Mediana(mc, "atualizacao1_pausa_ms"),
+            Mediana(mc, "atualizacao2_pausa_ms"),
+            toques ? fmt::format(", dos 15 toques {:.1f} ms", Mediana(mc, "toques_pausa_ms")).c_str() : "",
+            Mediana(mc, "troca_ms"));
         if (toques && (c.linhas == 100000 || c.linhas == 135000)) {
             const double base = Mediana(mc, "base_mib"), pico15 = Mediana(mc, "toques_memoria_mib") - base;
             const double picoAtual = Mediana(mc, "atualizacao1_memoria_mib") - base;

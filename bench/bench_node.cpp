@@ -33,9 +33,9 @@
 
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/wallet/chaves.h"
+#include "cliente/desktop/wallet/transferencia.h"
 #include "core/base/hexa.h"
 #include "core/base/sha256.h"
-#include "cliente/desktop/wallet/transferencia.h"
 #include "core/bloco/bloco_codec.h"
 #include "tools/node/no.h"
 
@@ -77,8 +77,8 @@ const Preparo& preparo() {
             auto chave = chaveNova();
             rem.endereco = wallet::ObterEnderecoHexString(chave);
             for (int n = 0; n < kPorRemetente; ++n) {
-                bloco::Transacao tx = wallet::AssinarTransferencia(chave, rem.endereco, r.destino, 1,
-                                                                   node::kTaxaMinimaPadrao, static_cast<std::uint64_t>(n));
+                bloco::Transacao tx = wallet::AssinarTransferencia(
+                    chave, rem.endereco, r.destino, 1, node::kTaxaMinimaPadrao, static_cast<std::uint64_t>(n));
                 rem.corpos.push_back(codec::Compacto(tx));
                 rem.txs.push_back(std::move(tx));
             }
@@ -328,7 +328,8 @@ void No_TransacoesAceitas(benchmark::State& st) {
         const Limite lim = medirLimite();  // before the node exists (measured once)
         // A fresh node with its state on disk (WAL), funded senders, no log.
         node::Genesis g;
-        for (int r = 0; r < clientes; ++r) g.Contas.push_back({p.remetentes[static_cast<std::size_t>(r)].endereco, 1000000000});
+        for (int r = 0; r < clientes; ++r)
+            g.Contas.push_back({p.remetentes[static_cast<std::size_t>(r)].endereco, 1000000000});
         g.Validadores = {{p.destino, 1}};
         const std::string arquivoGenesis = std::string(pasta) + "/genesis.json";
         {
@@ -475,13 +476,18 @@ void Cadeia_SubmeterDireto(benchmark::State& st) {
         st.PauseTiming();
         const Limite lim = medirLimite();
         node::Genesis g;
-        for (int r = 0; r < clientes; ++r) g.Contas.push_back({p.remetentes[static_cast<std::size_t>(r)].endereco, 1000000000});
+        for (int r = 0; r < clientes; ++r)
+            g.Contas.push_back({p.remetentes[static_cast<std::size_t>(r)].endereco, 1000000000});
         g.Validadores = {{p.destino, 1}};
         std::filesystem::remove_all(std::string(pasta) + "/node.db");
         auto db = node::Armazenamento::Abrir(emDisco ? std::string(pasta) + "/node.db" : std::string());
         if (db.erro) return st.SkipWithError(db.erro.Mensagem().c_str());
-        auto cadeia = node::Cadeia::Abrir(std::move(db.valor), [&] { return Resultado<node::Genesis>{g, {}}; },
-                                          std::nullopt, std::nullopt, 0, node::ConfigCadeia{}, nullptr);
+        auto cadeia = node::Cadeia::Abrir(
+            std::move(db.valor),
+            [&] {
+                return Resultado<node::Genesis>{g, {}};
+            },
+            std::nullopt, std::nullopt, 0, node::ConfigCadeia{}, nullptr);
         if (cadeia.erro) return st.SkipWithError(cadeia.erro.Mensagem().c_str());
         std::atomic<int> aceitas{0};
         Largada largada;

@@ -103,7 +103,9 @@ int main(int argc, char** argv) {
     }
     for (const auto& o : outras)
         benchmark::RegisterBenchmark(("Partida_" + fs::path(o).filename().string()).c_str(), Partida, o)
-            ->UseManualTime()->Iterations(1)->Repetitions(15);
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(15);
     char intercalar[] = "--benchmark_enable_random_interleaving=true";
     char agregados[] = "--benchmark_report_aggregates_only=true";
     std::vector<char*> args(argv, argv + argc);
@@ -121,11 +123,12 @@ int main(int argc, char** argv) {
     std::printf("\nmedianas de %zu execuções de cada (offscreen)\n", Medidas()[carteira].size());
     std::printf("partida até a primeira tela: Qt mínimo %.1f ms, zorvan-wallet %.1f ms, razão %.2f× (meta ≤ 1.5×)\n",
                 tMin * 1e3, tCart * 1e3, tCart / tMin);
-    std::printf("memória residente: Qt mínimo %.1f MiB, login %.1f MiB (+%.1f), painel %.1f MiB (+%.1f) (meta ≤ +40 MiB)\n",
-                mMin, mLogin, mLogin - mMin, mPainel, mPainel - mMin);
+    std::printf(
+        "memória residente: Qt mínimo %.1f MiB, login %.1f MiB (+%.1f), painel %.1f MiB (+%.1f) (meta ≤ +40 MiB)\n",
+        mMin, mLogin, mLogin - mMin, mPainel, mPainel - mMin);
     for (const auto& o : outras)
-        std::printf("%s: partida %.1f ms (%.2f× do Qt mínimo, %.2f× desta), login %.1f MiB, painel %.1f MiB\n", o.c_str(),
-                    MedianaTempo(o) * 1e3, MedianaTempo(o) / tMin, MedianaTempo(o) / tCart, MedianaMiB(o, "pronto"),
-                    MedianaMiB(o, "painel"));
+        std::printf("%s: partida %.1f ms (%.2f× do Qt mínimo, %.2f× desta), login %.1f MiB, painel %.1f MiB\n",
+                    o.c_str(), MedianaTempo(o) * 1e3, MedianaTempo(o) / tMin, MedianaTempo(o) / tCart,
+                    MedianaMiB(o, "pronto"), MedianaMiB(o, "painel"));
     return 0;
 }

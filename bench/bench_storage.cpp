@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "brutos.h"
 #include "cliente/desktop/wallet/chaves.h"
 #include "cliente/desktop/wallet/storage_codec.h"
-#include "brutos.h"
 #include "razao.h"
 
 namespace {
@@ -28,7 +28,7 @@ using namespace zorvan;
 
 constexpr std::string_view kMnemonic = bench::kMnemonicBench;
 constexpr const char* kSenha = "senha de teste";
-constexpr unsigned char kSalt[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+constexpr unsigned char kSalt[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                      17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 
 std::string& arquivoCarteira() {
@@ -43,8 +43,8 @@ void scryptOpenSSL(unsigned char* chave) {
 
 void scryptSodium(unsigned char* chave) {
     const std::string_view s(kSenha);
-    if (crypto_pwhash_scryptsalsa208sha256_ll(reinterpret_cast<const uint8_t*>(s.data()), s.size(), kSalt,
-                                              sizeof kSalt, 32768, 8, 1, chave, 32) != 0)
+    if (crypto_pwhash_scryptsalsa208sha256_ll(reinterpret_cast<const uint8_t*>(s.data()), s.size(), kSalt, sizeof kSalt,
+                                              32768, 8, 1, chave, 32) != 0)
         std::abort();
 }
 
@@ -88,7 +88,6 @@ void Scrypt_Sodium(benchmark::State& st) {
         benchmark::DoNotOptimize(chave);
     }
 }
-
 
 BENCHMARK(Desbloqueio_Zorvan)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Minimo);
 BENCHMARK(Desbloqueio_Bruto)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Minimo);

@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
             if (!lista) {
                 lista = e->areaConteudo->filho()->findChild<QListView*>();
                 if (lista) {
-                    QObject::connect(lista->model(), &QAbstractItemModel::modelAboutToBeReset, lista, [&] { troca.start(); });
+                    QObject::connect(lista->model(), &QAbstractItemModel::modelAboutToBeReset, lista,
+                                     [&] { troca.start(); });
                     QObject::connect(lista->model(), &QAbstractItemModel::modelReset, lista, [&] {
                         ++trocas;
                         QCoreApplication::processEvents();  // layout and paint, as the loop would

@@ -23,7 +23,7 @@
 namespace zorvan::bench {
 
 struct Espera {
-    double ms = 0;          // until `pronto` held and the window was painted
+    double ms = 0;            // until `pronto` held and the window was painted
     double maiorPausaMs = 0;  // the longest the GUI thread went without running a 1 ms timer
 };
 

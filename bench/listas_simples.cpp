@@ -31,11 +31,10 @@ QStringList Textos(const std::string& vista, const std::string& corpo, const std
             const std::string de = t.value("de", std::string()), para = t.value("para", std::string());
             const bool recebida = para == eu;
             const std::string contraparte = de == eu ? para : de;
-            textos << QString::asprintf("%s %.4f ZVX | %s | Contraparte: %s | Nonce #%llu | Taxa: %llu zorvit",
-                                        recebida ? "↙️" : "↗️", t.value("valor", 0ull) / 1e8,
-                                        recebida ? "Crédito Recebido" : "Transferência Enviada",
-                                        zorvan::bench::Encurtada(contraparte).c_str(), t.value("nonce", 0ull),
-                                        t.value("taxa", 0ull));
+            textos << QString::asprintf(
+                "%s %.4f ZVX | %s | Contraparte: %s | Nonce #%llu | Taxa: %llu zorvit", recebida ? "↙️" : "↗️",
+                t.value("valor", 0ull) / 1e8, recebida ? "Crédito Recebido" : "Transferência Enviada",
+                zorvan::bench::Encurtada(contraparte).c_str(), t.value("nonce", 0ull), t.value("taxa", 0ull));
         }
     } else {
         int i = 0;
@@ -120,9 +119,8 @@ int main(int argc, char** argv) {
                                                   return pausa.elapsed() >= zorvan::bench::kPausaEntreToquesMs;
                                               }).maiorPausaMs);
         }
-        const auto r = zorvan::bench::EsperarNaGui(janela, [&] {
-            return trocas >= antes + zorvan::bench::kToquesSeguidos && modelo.rowCount() == linhas;
-        });
+        const auto r = zorvan::bench::EsperarNaGui(
+            janela, [&] { return trocas >= antes + zorvan::bench::kToquesSeguidos && modelo.rowCount() == linhas; });
         zorvan::bench::Valor("toques_ms", zorvan::bench::MsDesde(ultimaChegada()));
         zorvan::bench::Valor("toques_pausa_ms", std::max(maiorPausa, r.maiorPausaMs));
         zorvan::bench::Valor("toques_memoria_mib", zorvan::bench::PicoMiB());

@@ -9,8 +9,8 @@
 //
 //   bench_reconstrucao_vistas [rebuilds per view, default 3000] [view id...]
 #include <QApplication>
-#include <QtGlobal>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <malloc.h>
 
@@ -96,8 +96,9 @@ int MedirVista(char* programa, const std::string& id, int n) {
         ui::AguardarTarefas();
         QCoreApplication::processEvents();
         const Amostra fim = Medir();
-        std::printf("%s %d %.3f %.3f %.1f\n", id.c_str(), segunda, static_cast<double>(fim.rssKiB - meio.rssKiB) / segunda,
-                    (fim.heapKiB - meio.heapKiB) / segunda, fim.rssKiB / 1024.0);
+        std::printf("%s %d %.3f %.3f %.1f\n", id.c_str(), segunda,
+                    static_cast<double>(fim.rssKiB - meio.rssKiB) / segunda, (fim.heapKiB - meio.heapKiB) / segunda,
+                    fim.rssKiB / 1024.0);
         std::fflush(stdout);
         // What is still allocated now is what the rebuilds kept: a heap profiler run with
         // ZORVAN_SAIR_SEM_LIMPAR=1 sees it as leaked, beside nothing freed at exit.

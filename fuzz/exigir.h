@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define EXIGIR(condicao)                                                                           \
-    do {                                                                                           \
-        if (!(condicao)) {                                                                         \
+#define EXIGIR(condicao)                                                                              \
+    do {                                                                                              \
+        if (!(condicao)) {                                                                            \
             std::fprintf(stderr, "propriedade violada: %s (%s:%d)\n", #condicao, __FILE__, __LINE__); \
-            std::abort();                                                                          \
-        }                                                                                          \
+            std::abort();                                                                             \
+        }                                                                                             \
     } while (0)

@@ -80,9 +80,13 @@ void arquivoQualquer(std::string_view conteudo) {
     // The stand-in's key opens nothing that the input did not seal under it; the legacy format
     // is the same seal without a file around it.
     if (r.ok()) return;
-    static const std::string_view mensagens[] = {
-        "formato de carteira nao reconhecido", "arquivo corrompido", "senha incorreta", "salt invalido no arquivo",
-        "nonce invalido", "ciphertext corrompido", "erro na chave scrypt: "};
+    static const std::string_view mensagens[] = {"formato de carteira nao reconhecido",
+                                                 "arquivo corrompido",
+                                                 "senha incorreta",
+                                                 "salt invalido no arquivo",
+                                                 "nonce invalido",
+                                                 "ciphertext corrompido",
+                                                 "erro na chave scrypt: "};
     const std::string& m = r.erro.Mensagem();
     bool conhecida = false;
     for (auto prefixo : mensagens) conhecida |= m.compare(0, prefixo.size(), prefixo) == 0;
@@ -98,9 +102,9 @@ void arquivoSelado(FuzzedDataProvider& fdp) {
     const std::string payload = fdp.ConsumeRemainingBytesAsString();
     const std::uint8_t nonce[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const std::string documento = R"({"versao":2,"algoritmo":"scrypt-aes256gcm","salt":"00112233","nonce":")" +
-                                  hexa::Codificar(nonce, sizeof nonce) + R"(","ciphertext":")" +
-                                  selar(payload, nonce) + R"(","n":)" + std::to_string(n) + R"(,"r":)" +
-                                  std::to_string(r) + R"(,"p":)" + std::to_string(p) + "}";
+                                  hexa::Codificar(nonce, sizeof nonce) + R"(","ciphertext":")" + selar(payload, nonce) +
+                                  R"(","n":)" + std::to_string(n) + R"(,"r":)" + std::to_string(r) + R"(,"p":)" +
+                                  std::to_string(p) + "}";
     derivou = false;
     auto aberto = CarregarCarteira(arquivo(documento), "senha");
     if (dentroDosLimites(n, r, p)) {

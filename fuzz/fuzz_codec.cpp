@@ -51,14 +51,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     if (tamanho == 0) return 0;
     using Exercicio = void (*)(std::string_view);
     static constexpr Exercicio kRegistros[] = {
-        exercitar<bloco::Transacao>,           exercitar<bloco::TransacaoHistorico>,
-        exercitar<std::vector<bloco::TransacaoHistorico>>, exercitar<network::InfoConta>,
-        exercitar<network::RespostaInfo>,      exercitar<network::RespostaTaxa>,
-        exercitar<network::EstatisticasRede>,  exercitar<network::InfoLider>,
-        exercitar<network::InfoValidador>,     exercitar<network::RespostaValidadores>,
-        exercitar<network::PedidoFaucet>,      exercitar<network::ReciboTransacao>,
-        exercitar<wallet::KeystoreData>,       exercitar<wallet::PayloadCarteira>,
-        exercitar<std::vector<wallet::Contato>>, exercitar<node::Genesis>,
+        exercitar<bloco::Transacao>,
+        exercitar<bloco::TransacaoHistorico>,
+        exercitar<std::vector<bloco::TransacaoHistorico>>,
+        exercitar<network::InfoConta>,
+        exercitar<network::RespostaInfo>,
+        exercitar<network::RespostaTaxa>,
+        exercitar<network::EstatisticasRede>,
+        exercitar<network::InfoLider>,
+        exercitar<network::InfoValidador>,
+        exercitar<network::RespostaValidadores>,
+        exercitar<network::PedidoFaucet>,
+        exercitar<network::ReciboTransacao>,
+        exercitar<wallet::KeystoreData>,
+        exercitar<wallet::PayloadCarteira>,
+        exercitar<std::vector<wallet::Contato>>,
+        exercitar<node::Genesis>,
         exercitar<node::Bloco>,
     };
     const std::string_view texto(reinterpret_cast<const char*>(dados + 1), tamanho - 1);

@@ -59,10 +59,8 @@ void aPartirDaEntropia(FuzzedDataProvider& fdp) {
     // As typed: capitals here and there, blanks of every kind around and between the words.
     std::string digitado(kBrancos[fdp.ConsumeIntegralInRange<std::size_t>(0, 7)]);
     for (char c : mnemonic.vista()) {
-        if (c == ' ')
-            digitado += kBrancos[fdp.ConsumeIntegralInRange<std::size_t>(0, 7)];
-        else
-            digitado += fdp.ConsumeBool() ? static_cast<char>(c - 'a' + 'A') : c;
+        if (c == ' ') digitado += kBrancos[fdp.ConsumeIntegralInRange<std::size_t>(0, 7)];
+        else digitado += fdp.ConsumeBool() ? static_cast<char>(c - 'a' + 'A') : c;
     }
     digitado += kBrancos[fdp.ConsumeIntegralInRange<std::size_t>(0, 7)];
     EXIGIR(NormalizarMnemonic(digitado) == mnemonic);

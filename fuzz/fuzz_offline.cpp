@@ -46,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
 
     const auto r = fluxos::AssinarOffline(chave, f, agora);
     if (!r.ok()) {
-        static const std::set<std::string> mensagens = {
-            fluxos::kErroDestinoOffline, fluxos::kErroDestinoProprioOffline, bloco::kErroQuantiaInvalida,
-            fluxos::kErroNonceOffline, "falha ao assinar a transacao"};
+        static const std::set<std::string> mensagens = {fluxos::kErroDestinoOffline, fluxos::kErroDestinoProprioOffline,
+                                                        bloco::kErroQuantiaInvalida, fluxos::kErroNonceOffline,
+                                                        "falha ao assinar a transacao"};
         EXIGIR(mensagens.count(r.erro.Mensagem()) == 1);
         EXIGIR(r.valor.texto.empty());
         return 0;

@@ -168,8 +168,12 @@ public:
     // The first error an element's decoding gave (later elements were not handed over).
     const Erro& erroElemento() const { return erroElemento_; }
 
-    bool null() { return escalar([](auto& a) { return a.null(); }, "null", J()); }
-    bool boolean(bool v) { return escalar([v](auto& a) { return a.boolean(v); }, "booleano", J(v)); }
+    bool null() {
+        return escalar([](auto& a) { return a.null(); }, "null", J());
+    }
+    bool boolean(bool v) {
+        return escalar([v](auto& a) { return a.boolean(v); }, "booleano", J(v));
+    }
     bool number_integer(number_integer_t v) {
         return escalar([v](auto& a) { return a.number_integer(v); }, "", J(v));
     }
@@ -209,8 +213,12 @@ public:
         if (arvore_) arvore_->start_array(n);
         return true;
     }
-    bool end_object() { return fechar([](auto& a) { return a.end_object(); }); }
-    bool end_array() { return fechar([](auto& a) { return a.end_array(); }); }
+    bool end_object() {
+        return fechar([](auto& a) { return a.end_object(); });
+    }
+    bool end_array() {
+        return fechar([](auto& a) { return a.end_array(); });
+    }
     template <class Excecao>
     bool parse_error(std::size_t, const std::string&, const Excecao& e) {
         throw e;

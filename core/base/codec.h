@@ -102,8 +102,10 @@ std::string descrever(const J& v) {
         case nlohmann::detail::value_t::array: return "lista";
         case nlohmann::detail::value_t::string: return "texto";
         case nlohmann::detail::value_t::boolean: return "booleano";
-        case nlohmann::detail::value_t::number_integer: return "numero " + std::to_string(v.template get<std::int64_t>());
-        case nlohmann::detail::value_t::number_unsigned: return "numero " + std::to_string(v.template get<std::uint64_t>());
+        case nlohmann::detail::value_t::number_integer:
+            return "numero " + std::to_string(v.template get<std::int64_t>());
+        case nlohmann::detail::value_t::number_unsigned:
+            return "numero " + std::to_string(v.template get<std::uint64_t>());
         case nlohmann::detail::value_t::number_float: return "numero fracionario ou fora do intervalo";
         case nlohmann::detail::value_t::null: return "null";
         default: return "valor";
@@ -165,8 +167,7 @@ void limpar(T& v) {
         std::apply([&](const auto&... c) { (limpar(v.*(c.membro)), ...); }, Descricao<T>::campos);
     else if constexpr (EhLista<T>::value)
         for (auto& e : v) limpar(e);
-    else if constexpr (std::is_same_v<T, std::string>)
-        LimparMemoria(v.data(), v.capacity());
+    else if constexpr (std::is_same_v<T, std::string>) LimparMemoria(v.data(), v.capacity());
 }
 
 template <class J, class T>
@@ -183,8 +184,8 @@ Erro registroDeJson(const J& j, R& r, const std::string& caminho) {
                 if (erro) return;
                 const J* v = procurarChave(j, f.chave);
                 if (v == nullptr) return;
-                erro = deJson(*v, r.*(f.membro), caminho.empty() ? std::string(f.chave)
-                                                                 : caminho + "." + std::string(f.chave));
+                erro = deJson(*v, r.*(f.membro),
+                              caminho.empty() ? std::string(f.chave) : caminho + "." + std::string(f.chave));
             };
             (um(c), ...);
         },
@@ -273,8 +274,8 @@ enum class Raiz { NuloEhZero, ExigeValor };
 
 // A JSON type whose texts, keys and parser buffers live in wiped memory: for decoding text
 // that holds a secret (the sealed payload of a wallet file).
-using JsonSecreto = nlohmann::basic_json<std::map, std::vector, StringLimpa, bool, std::int64_t,
-                                         std::uint64_t, double, AlocadorLimpo>;
+using JsonSecreto =
+    nlohmann::basic_json<std::map, std::vector, StringLimpa, bool, std::int64_t, std::uint64_t, double, AlocadorLimpo>;
 
 namespace detalhe {
 template <class T, class J>
@@ -307,16 +308,19 @@ Resultado<T> Decodificar(std::string_view texto, Raiz raiz = Raiz::NuloEhZero) {
 template <class T, class F>
 Erro DecodificarCadaElemento(std::string_view texto, F&& aoLer) {
     constexpr bool kPodeParar = std::is_same_v<std::invoke_result_t<F&, T&&>, Erro>;
-    return detalhe::lerElementos(texto, [&](const nlohmann::json& j, std::size_t i) -> Erro {
-        T elemento{};
-        if (Erro erro = detalhe::deJson(j, elemento, "[" + std::to_string(i) + "]")) return erro;
-        if constexpr (kPodeParar) {
-            return aoLer(std::move(elemento));
-        } else {
-            aoLer(std::move(elemento));
-            return {};
-        }
-    }, kPodeParar);
+    return detalhe::lerElementos(
+        texto,
+        [&](const nlohmann::json& j, std::size_t i) -> Erro {
+            T elemento{};
+            if (Erro erro = detalhe::deJson(j, elemento, "[" + std::to_string(i) + "]")) return erro;
+            if constexpr (kPodeParar) {
+                return aoLer(std::move(elemento));
+            } else {
+                aoLer(std::move(elemento));
+                return {};
+            }
+        },
+        kPodeParar);
 }
 
 // The same, for a text that holds a secret: nothing of it is left behind in freed memory except

@@ -86,7 +86,7 @@ std::unordered_map<void*, std::size_t>& comuns() {
 }
 
 void* alocarComum(std::size_t n) {
-    void* p = ::operator new(n, std::align_val_t{16});
+    void* p = ::operator new (n, std::align_val_t{16});
     std::lock_guard<std::mutex> l(mutexComuns);
     comuns().emplace(p, n);
     ++quantosComuns;
@@ -106,7 +106,7 @@ bool liberarComum(void* p) noexcept {
         --quantosComuns;
     }
     sodium_memzero(p, n);
-    ::operator delete(p, std::align_val_t{16});
+    ::operator delete (p, std::align_val_t{16});
     return true;
 }
 

@@ -76,7 +76,9 @@ struct AlocadorLimpo {
     }
     void deallocate(T* p, std::size_t) noexcept { LiberarSegredo(p); }
     template <class U>
-    bool operator==(const AlocadorLimpo<U>&) const noexcept { return true; }
+    bool operator==(const AlocadorLimpo<U>&) const noexcept {
+        return true;
+    }
 };
 
 using BytesSecretos = std::vector<std::uint8_t, AlocadorLimpo<std::uint8_t>>;

@@ -15,8 +15,8 @@ inline constexpr double kZorvitPorZVX = static_cast<double>(kZorvitEmUmZVX);
 inline constexpr const char* kErroQuantiaInvalida = "Digite uma quantia válida maior que zero.";
 
 struct Quantia {
-    double moedas = 0;          // the number as typed
-    std::uint64_t zorvit = 0;   // moedas × 10^8 in double precision, rounded half away from zero
+    double moedas = 0;         // the number as typed
+    std::uint64_t zorvit = 0;  // moedas × 10^8 in double precision, rounded half away from zero
 };
 
 // The one conversion of a typed coin amount, shared by the send form, the air-gapped form and

@@ -78,11 +78,11 @@ TEST_F(CliCarteiras, CriarRecusaComAsMensagensDaTelaNaOrdemDela) {
         std::string entrada, erro;
     } casos[] = {
         {"", kMnemonicInvalido},
-        {"abacate abacate\n123\n", kMnemonicInvalido},                 // mnemonic first, though both are bad
-        {trocada + "\nsenha forte\n", kMnemonicInvalido},             // checksum
-        {std::string(kMnemonicTeste) + "\n12345\n", kSenhaCurta},           // 5 bytes
-        {std::string(kMnemonicTeste) + "\n", kSenhaCurta},                  // no password line
-        {std::string(kMnemonicTeste) + "\n 1234\r\n", kSenhaCurta},         // CR is the line end, not the password
+        {"abacate abacate\n123\n", kMnemonicInvalido},               // mnemonic first, though both are bad
+        {trocada + "\nsenha forte\n", kMnemonicInvalido},            // checksum
+        {std::string(kMnemonicTeste) + "\n12345\n", kSenhaCurta},    // 5 bytes
+        {std::string(kMnemonicTeste) + "\n", kSenhaCurta},           // no password line
+        {std::string(kMnemonicTeste) + "\n 1234\r\n", kSenhaCurta},  // CR is the line end, not the password
     };
     for (const auto& c : casos) {
         auto s = Cli({"carteira-criar", "carteira_x.dat"}, c.entrada);
@@ -148,9 +148,11 @@ TEST_F(CliCarteiras, Contatos) {
     EXPECT_EQ(Cli({"contatos"}).out, "Ana Maria\t" + b + "\nBruno\t" + b + "\n");
 
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"contato-salvar", "   ", a}, {"contato-salvar", "Caio", a.substr(1)},
-          {"contato-salvar", "Caio", a + "0"}, {"contato-salvar", "Caio", ""},
-          {"contato-salvar", "Caio", std::string(66, 'z')},           // 66 characters, no address
+         {std::vector<std::string>{"contato-salvar", "   ", a},
+          {"contato-salvar", "Caio", a.substr(1)},
+          {"contato-salvar", "Caio", a + "0"},
+          {"contato-salvar", "Caio", ""},
+          {"contato-salvar", "Caio", std::string(66, 'z')},            // 66 characters, no address
           {"contato-salvar", "Caio", "03" + std::string(64, 'b')}}) {  // not on the curve
         auto e = Cli(args);
         EXPECT_EQ(e.codigo, 1);
@@ -239,7 +241,8 @@ TEST_F(CliCarteiras, CarteirasSalvasAoMesmoTempoNaoPerdemNenhumArquivo) {
         auto m = wallet::GerarMnemonicComTamanho(12);
         ASSERT_TRUE(m.ok());
         escritos.insert(std::string(m.valor.vista()));
-        chamadas.push_back({{"carteira-criar", "carteira_corrida.dat"}, std::string(m.valor.vista()) + "\n" + kSenha + "\n"});
+        chamadas.push_back(
+            {{"carteira-criar", "carteira_corrida.dat"}, std::string(m.valor.vista()) + "\n" + kSenha + "\n"});
     }
     for (const auto& s : CliJuntos(chamadas)) EXPECT_EQ(s.codigo, 0) << s.err;
 

@@ -15,8 +15,8 @@
 namespace zorvan {
 namespace {
 
-using teste::kMnemonicTeste;
 using teste::kEnderecoTeste;
+using teste::kMnemonicTeste;
 
 using teste::Cli;
 
@@ -38,8 +38,8 @@ TEST(CliMnemonico, GeraOTamanhoPedidoEUmMnemonicUtilizavel) {
         std::vector<std::string> args;
         std::size_t palavras;
     };
-    for (const Caso& c : {Caso{{"mnemonico"}, 12}, {{"mnemonico", "--palavras", "24"}, 24},
-                          {{"mnemonico", "--palavras", "12"}, 12}}) {
+    for (const Caso& c :
+         {Caso{{"mnemonico"}, 12}, {{"mnemonico", "--palavras", "24"}, 24}, {{"mnemonico", "--palavras", "12"}, 12}}) {
         auto s = Cli(c.args);
         ASSERT_EQ(s.codigo, 0) << c.args.back() << s.err;
         EXPECT_EQ(s.err, "");
@@ -55,13 +55,19 @@ TEST(CliMnemonico, GeraOTamanhoPedidoEUmMnemonicUtilizavel) {
 }
 
 TEST(CliMnemonico, UsoIncorretoSai2ComOUso) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"mnemonico", "--palavras", "x"}, {"mnemonico", "--palavras", ""},
-          {"mnemonico", "--palavras", "1.5"}, {"mnemonico", "--palavras", "24abc"}, {"mnemonico", "--palavras"},
-          // 12 and 24 words only: no other size is quietly turned into 12
-          {"mnemonico", "--palavras", "18"}, {"mnemonico", "--palavras", "0"}, {"mnemonico", "--palavras", "-5"},
-          {"mnemonico", "--palavras", "99999999999999999999"}, {"mnemonico", "--palavras", " 24"},
-          {"mnemonico", "--tamanho", "24"}, {"mnemonico", "extra"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"mnemonico", "--palavras", "x"},
+                                                 {"mnemonico", "--palavras", ""},
+                                                 {"mnemonico", "--palavras", "1.5"},
+                                                 {"mnemonico", "--palavras", "24abc"},
+                                                 {"mnemonico", "--palavras"},
+                                                 // 12 and 24 words only: no other size is quietly turned into 12
+                                                 {"mnemonico", "--palavras", "18"},
+                                                 {"mnemonico", "--palavras", "0"},
+                                                 {"mnemonico", "--palavras", "-5"},
+                                                 {"mnemonico", "--palavras", "99999999999999999999"},
+                                                 {"mnemonico", "--palavras", " 24"},
+                                                 {"mnemonico", "--tamanho", "24"},
+                                                 {"mnemonico", "extra"}}) {
         auto s = Cli(args);
         EXPECT_EQ(s.codigo, 2) << args.back();
         EXPECT_EQ(s.out, "");
@@ -149,10 +155,11 @@ TEST(CliNormalizar, LeTodaAEntradaComQuebrasDeLinha) {
     struct Caso {
         std::string entrada, saida;
     };
-    for (const Caso& c : {Caso{"  Um\nDOIS\r\n\ttrÊs\u00a0quatro\n\n", "um dois três quatro\n"},
-                          {"", "\n"},
-                          {"\n\n \t", "\n"},
-                          {std::string("Abacate\u2028") + kMnemonicTeste, "abacate " + std::string(kMnemonicTeste) + "\n"}}) {
+    for (const Caso& c :
+         {Caso{"  Um\nDOIS\r\n\ttrÊs\u00a0quatro\n\n", "um dois três quatro\n"},
+          {"", "\n"},
+          {"\n\n \t", "\n"},
+          {std::string("Abacate\u2028") + kMnemonicTeste, "abacate " + std::string(kMnemonicTeste) + "\n"}}) {
         auto s = Cli({"normalizar"}, c.entrada);
         EXPECT_EQ(s.codigo, 0) << s.err;
         EXPECT_EQ(s.out, c.saida) << "[" << c.entrada << "]";
@@ -160,7 +167,7 @@ TEST(CliNormalizar, LeTodaAEntradaComQuebrasDeLinha) {
     }
     // The normal form of a messy mnemonic gives the mnemonic's own address.
     auto n = Cli({"normalizar"}, std::string("\t") + "ABACATE  abacate abacate abacate abacate abacate\nabacate "
-                                 "abacate abacate abacate abacate Abater \n");
+                                                     "abacate abacate abacate abacate Abater \n");
     ASSERT_EQ(n.codigo, 0);
     EXPECT_EQ(Cli({"endereco"}, n.out).out, std::string(kEnderecoTeste) + "\n");
 }

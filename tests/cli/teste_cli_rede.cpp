@@ -36,23 +36,35 @@ TEST(CliRede, ConsultasImprimemORegistroCompletoEmJsonCompacto) {
         const char* saida;
     };
     const std::vector<Caso> casos = {
-        {{"conta", "02ab"}, R"({"endereco":"02ab","saldo":150000000,"saldo_kuvra":1.5,"nonce":2,"x":1})",
-         "/conta/02ab", R"({"endereco":"02ab","saldo":150000000,"saldo_kuvra":1.5,"nonce":2})"},
+        {{"conta", "02ab"},
+         R"({"endereco":"02ab","saldo":150000000,"saldo_kuvra":1.5,"nonce":2,"x":1})",
+         "/conta/02ab",
+         R"({"endereco":"02ab","saldo":150000000,"saldo_kuvra":1.5,"nonce":2})"},
         {{"conta", "02ab"}, "{}", "/conta/02ab", R"({"endereco":"","saldo":0,"saldo_kuvra":0.0,"nonce":0})"},
         {{"taxa"}, R"({"taxa_minima":25})", "/taxa", R"({"taxa_minima":25})"},
         {{"historico", "02ab"}, "null", "/historico/02ab", R"({"transacoes":[]})"},
-        {{"historico", "02ab"}, R"([{"de":"a","valor":5,"confirmada":true}])", "/historico/02ab",
+        {{"historico", "02ab"},
+         R"([{"de":"a","valor":5,"confirmada":true}])",
+         "/historico/02ab",
          R"({"transacoes":[{"de":"a","para":"","valor":5,"taxa":0,"nonce":0,"assinatura":"","bloco_altura":0,)"
          R"("timestamp":0,"bloco_hash":"","confirmada":true}]})"},
-        {{"info"}, R"({"poh_tick":-5,"poh_hash":"ff","bloco_altura":12})", "/info",
+        {{"info"},
+         R"({"poh_tick":-5,"poh_hash":"ff","bloco_altura":12})",
+         "/info",
          R"({"poh_tick":"-5","poh_hash":"ff","bloco_altura":12})"},
         {{"info"}, "{}", "/info", R"({"poh_tick":"0","poh_hash":"","bloco_altura":0})"},
-        {{"estatisticas"}, R"({"altura":3,"peers_conectados":-1})", "/estatisticas",
+        {{"estatisticas"},
+         R"({"altura":3,"peers_conectados":-1})",
+         "/estatisticas",
          R"({"altura":3,"ultimo_hash":"","total_transacoes":0,"total_stake":0,"validadores_ativos":0,)"
          R"("peers_conectados":-1,"poh_tick":0,"poh_hash":"","taxa_minima":0,"recompensa_bloco":0,"subunidades_kuvra":0})"},
-        {{"lider"}, R"({"lider_atual":"02x"})", "/pos/lider",
+        {{"lider"},
+         R"({"lider_atual":"02x"})",
+         "/pos/lider",
          R"({"proxima_altura":0,"lider_atual":"02x","escala_lideres":[]})"},
-        {{"validadores"}, R"({"validadores":[{"endereco":"v","stake":9}]})", "/pos/validadores",
+        {{"validadores"},
+         R"({"validadores":[{"endereco":"v","stake":9}]})",
+         "/pos/validadores",
          R"({"validadores":[{"endereco":"v","stake":9,"ativo":false,"blocos_produzidos":0}]})"},
         {{"validadores"}, "{}", "/pos/validadores", R"({"validadores":[]})"},
     };
@@ -74,9 +86,12 @@ TEST(CliRede, FalhaImprimeAMensagemDaFuncaoNoStderr) {
         const char* erro;
     };
     const std::vector<Caso> casos = {
-        {{"conta", "02ab"}, "erro do servidor: 503"}, {{"historico", "02ab"}, "erro HTTP: 503"},
-        {{"info"}, "erro: 503"},                      {{"estatisticas"}, "status HTTP: 503"},
-        {{"lider"}, "status HTTP: 503"},              {{"validadores"}, "status HTTP: 503"},
+        {{"conta", "02ab"}, "erro do servidor: 503"},
+        {{"historico", "02ab"}, "erro HTTP: 503"},
+        {{"info"}, "erro: 503"},
+        {{"estatisticas"}, "status HTTP: 503"},
+        {{"lider"}, "status HTTP: 503"},
+        {{"validadores"}, "status HTTP: 503"},
     };
     NoFalso no;
     no.responder(503, "{}");
@@ -212,8 +227,8 @@ TEST_F(CliEnviar, AssinaEPostaATransacaoEImprimeOHash) {
 
 TEST_F(CliEnviar, QuantiaEmZorvitArredondaMetadesParaLonge) {
     const std::vector<std::pair<std::string, std::uint64_t>> casos = {
-        {"1.5", 150000000},    {"0.000000025", 3},       {"0.123456785", 12345679},
-        {"0,0000000049", 0},   {"+2e-8", 2},             {"1.", 100000000},
+        {"1.5", 150000000},  {"0.000000025", 3}, {"0.123456785", 12345679},
+        {"0,0000000049", 0}, {"+2e-8", 2},       {"1.", 100000000},
     };
     for (const auto& [quantia, valor] : casos) {
         SCOPED_TRACE(quantia);
@@ -235,7 +250,7 @@ TEST_F(CliEnviar, ErrosDoFormularioNaoChegamAoNo) {
         {kDestino.substr(1), "1", dest},
         {kDestino + "0", "1", dest},
         {"03" + std::string(64, 'b'), "1", dest},  // 66 hexadecimal characters, not a point of the curve
-        {"", "abc", dest},  // the destination is checked first
+        {"", "abc", dest},                         // the destination is checked first
         {" " + endereco + " ", "1", "O destinatário não pode ser o seu próprio endereço."},
         {endereco, "-1", "O destinatário não pode ser o seu próprio endereço."},
         {kDestino, "abc", quant},

@@ -31,7 +31,7 @@ constexpr const char* kSenha = "segredo-do-terminal";
 // How the user's terminal is set up before zorvan-cli starts.
 struct Ajustes {
     std::string stderrPara{};  // a file for the program's stderr (empty: the terminal)
-    bool semIcrnl = false;   // Enter sends a bare "\r" (stty -icrnl)
+    bool semIcrnl = false;     // Enter sends a bare "\r" (stty -icrnl)
 };
 
 // zorvan-cli started with a pseudo-terminal as its stdin, stdout and stderr (its controlling
@@ -81,7 +81,9 @@ public:
     }
 
     // What a user types, Enter included.
-    void digitar(const std::string& texto) { ASSERT_EQ(::write(mestre_, texto.data(), texto.size()), ssize_t(texto.size())); }
+    void digitar(const std::string& texto) {
+        ASSERT_EQ(::write(mestre_, texto.data(), texto.size()), ssize_t(texto.size()));
+    }
 
     // Whether the terminal echoes what is typed now.
     bool comEco() const {
@@ -186,8 +188,7 @@ TEST_F(CliTerminal, SenhaRecusadaEPedidaDeNovoAteTresVezes) {
         {"três diferentes",
          {{kSenha, outra}, {kSenha, outra}, {kSenha, outra}},
          1,
-         {"As senhas digitadas não coincidem", "As senhas digitadas não coincidem",
-          "As senhas digitadas não coincidem"}},
+         {"As senhas digitadas não coincidem", "As senhas digitadas não coincidem", "As senhas digitadas não coincidem"}},
         {"curta, diferente, curta",
          {{curta, {}}, {kSenha, outra}, {curta, {}}},
          1,
@@ -264,7 +265,8 @@ TEST_F(CliTerminal, CtrlDCancela) {
          {{"Mnemônico: ", std::string(kMnemonicTeste) + "\r"}, {"Nova senha: ", "\x04"}}},
         {"repetição",
          {"carteira-criar", "carteira_nova.dat"},
-         {{"Mnemônico: ", std::string(kMnemonicTeste) + "\r"}, {"Nova senha: ", std::string(kSenha) + "\r"},
+         {{"Mnemônico: ", std::string(kMnemonicTeste) + "\r"},
+          {"Nova senha: ", std::string(kSenha) + "\r"},
           {"Repita a nova senha: ", "\x04"}}},
     };
     for (const Caso& c : casos) {
@@ -277,8 +279,7 @@ TEST_F(CliTerminal, CtrlDCancela) {
         const int estado = t.terminar();
         ASSERT_TRUE(WIFEXITED(estado)) << t.transcricao();
         EXPECT_EQ(WEXITSTATUS(estado), 1) << t.transcricao();
-        EXPECT_NE(t.transcricao().find("Cancelado: a entrada terminou (Ctrl-D)"), std::string::npos)
-            << t.transcricao();
+        EXPECT_NE(t.transcricao().find("Cancelado: a entrada terminou (Ctrl-D)"), std::string::npos) << t.transcricao();
         EXPECT_EQ(t.transcricao().find("senha incorreta"), std::string::npos) << t.transcricao();
         EXPECT_FALSE(fs::exists(pasta() / "carteira_nova.dat"));
         EXPECT_TRUE(t.comEco());

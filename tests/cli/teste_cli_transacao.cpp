@@ -27,15 +27,14 @@ TEST(CliTransacao, PayloadHashEJson) {
 
     auto j = Cli({"tx-json"}, R"({"tipo":255,"de":"a","contas_gravaveis":["x","y"],"gas_limit":2})");
     EXPECT_EQ(j.codigo, 0);
-    EXPECT_EQ(j.out,
-              R"({"chain_id":0,"tipo":255,"de":"a","para":"","valor":0,"taxa":0,"nonce":0,)"
-              R"("contas_gravaveis":["x","y"],"gas_limit":2,"assinatura":""})"
-              "\n");
+    EXPECT_EQ(j.out, R"({"chain_id":0,"tipo":255,"de":"a","para":"","valor":0,"taxa":0,"nonce":0,)"
+                     R"("contas_gravaveis":["x","y"],"gas_limit":2,"assinatura":""})"
+                     "\n");
 }
 
 TEST(CliTransacao, CorpoQueNaoDecodificaFalhaComOErroDoLeitor) {
     for (const std::string& entrada : {std::string(""), std::string("{"), std::string("null"), std::string("[1]"),
-                                      std::string(R"({"valor":-1})"), std::string("\x00\xff\x01", 3)}) {
+                                       std::string(R"({"valor":-1})"), std::string("\x00\xff\x01", 3)}) {
         auto r = Cli({"tx-payload"}, entrada);
         EXPECT_EQ(r.codigo, 1) << entrada;
         EXPECT_EQ(r.out, "") << entrada;
@@ -176,7 +175,7 @@ TEST(CliUso, VersaoEAjudaSemTela) {
     for (const char* programa : {ZORVAN_CLI_BIN, ZORVAN_NODE_BIN, ZORVAN_WALLET_BIN}) {
         const std::string nome = std::filesystem::path(programa).filename().string();
         SCOPED_TRACE(nome);
-        const std::vector<std::string> semTela{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+        const std::vector<std::string> semTela{"-u", "DISPLAY",         "-u",    "WAYLAND_DISPLAY",
                                                "-u", "QT_QPA_PLATFORM", programa};
         auto com = [&](const char* opcao) {
             auto args = semTela;

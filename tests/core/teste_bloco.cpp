@@ -36,9 +36,12 @@ TEST(Payload, FormatoEOrdemDosValores) {
              t.GasLimit = 9;
          },
          "1337:a:b:5:1:7:0:c:1:d:9:"},
-        {"contas com virgula", [](Transacao& t) { t.ContasGravaveis = {"x", "y"}; }, "1337:a:b:5:1:7:0:::0:x,y"},
-        {"maximos",
-         [](Transacao& t) { t.Valor = t.Taxa = t.Nonce = t.ChainID = UINT64_MAX; },
+        {"contas com virgula",
+         [](Transacao& t) {
+             t.ContasGravaveis = {"x", "y"};
+         },
+         "1337:a:b:5:1:7:0:::0:x,y"},
+        {"maximos", [](Transacao& t) { t.Valor = t.Taxa = t.Nonce = t.ChainID = UINT64_MAX; },
          "18446744073709551615:a:b:18446744073709551615:18446744073709551615:18446744073709551615:0:::0:"},
     };
     for (const auto& c : casos) {

@@ -27,7 +27,8 @@ struct Amostra {
 namespace zorvan::codec {
 template <>
 struct Descricao<teste::Interno> {
-    static constexpr auto campos = std::make_tuple(campo("nome", &teste::Interno::Nome), campo("ativo", &teste::Interno::Ativo));
+    static constexpr auto campos =
+        std::make_tuple(campo("nome", &teste::Interno::Nome), campo("ativo", &teste::Interno::Ativo));
 };
 template <>
 struct Descricao<teste::Amostra> {
@@ -88,7 +89,13 @@ TEST(Codec, DecodificadorDeSegredosSegueAsMesmasRegras) {
         // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one text in two pieces
         R"({"extra":{"z":[1,2]},"U":5,"texto":"segredo longo o bastante","LISTA":["k"],"byte":1,"BYTE":9,)"
         R"("itens":[null,{"Nome":"m"}]} lixo {)",
-        "", "{\"u\":-1}", "{\"u\":1.5}", "{\"byte\":256}", "{\"texto\":5}", "{\"itens\":[{\"ativo\":\"sim\"}]}", "[1,2]",
+        "",
+        "{\"u\":-1}",
+        "{\"u\":1.5}",
+        "{\"byte\":256}",
+        "{\"texto\":5}",
+        "{\"itens\":[{\"ativo\":\"sim\"}]}",
+        "[1,2]",
         "null",
     };
     for (const char* t : textos) {
@@ -102,21 +109,21 @@ TEST(Codec, DecodificadorDeSegredosSegueAsMesmasRegras) {
 
 TEST(Codec, ErrosDeDecodificacaoDeixamOValorZero) {
     const char* ruins[] = {
-        "",                          // empty body
-        "   \n",                     // only blanks
-        "{\"u\":",                   // truncated
-        "{\"u\":-1}",                // negative for unsigned
-        "{\"u\":1.5}",               // fraction for integer
-        "{\"u\":18446744073709551616}",  // beyond 64 bits
-        "{\"byte\":256}",            // beyond 8 bits
-        "{\"s\":9223372036854775808}",   // beyond signed 64 bits
-        "{\"u\":\"5\"}",             // text for number
-        "{\"texto\":5}",             // number for text
-        "{\"d\":true}",              // boolean for number
-        "{\"lista\":{}}",            // object for list
-        "{\"lista\":[1]}",           // number inside a list of texts
+        "",                                   // empty body
+        "   \n",                              // only blanks
+        "{\"u\":",                            // truncated
+        "{\"u\":-1}",                         // negative for unsigned
+        "{\"u\":1.5}",                        // fraction for integer
+        "{\"u\":18446744073709551616}",       // beyond 64 bits
+        "{\"byte\":256}",                     // beyond 8 bits
+        "{\"s\":9223372036854775808}",        // beyond signed 64 bits
+        "{\"u\":\"5\"}",                      // text for number
+        "{\"texto\":5}",                      // number for text
+        "{\"d\":true}",                       // boolean for number
+        "{\"lista\":{}}",                     // object for list
+        "{\"lista\":[1]}",                    // number inside a list of texts
         "{\"itens\":[{\"ativo\":\"sim\"}]}",  // text for boolean, nested
-        "[1,2]",                     // array where an object is expected
+        "[1,2]",                              // array where an object is expected
         "\"texto\"",
     };
     for (const char* t : ruins) {
@@ -178,12 +185,35 @@ TEST(Codec, ListaElementoAElementoSegueAsMesmasRegras) {
     };
     const std::vector<std::string> textos = {
         R"([{"U":5,"texto":"a","TEXTO":"b","extra":{"z":[1,{"y":2}]},"itens":[null,{"Nome":"m"}]},null,{}] lixo {)",
-        "[]", "null", "  [ ]  ", "", "  \n", "[", R"([{"u":1},)", R"([{"u":1}{"u":2}])",
-        R"([{"u":1},{"u":-1}])", R"([{"u":1},{"u":1.5}])", R"([{"byte":256}])", R"([{},{},{"itens":[{"ativo":"sim"}]}])",
-        "[1]", R"([{"u":1},"texto"])", "[[]]", "[true]",
-        R"({"u":1})", "5", "-5", "1.5", "true", R"("texto")", R"({"u":1,)", "[null]",
-        std::string(40, '[') + std::string(40, ']'), "[" + std::string(40, '{') + "]",
-        muitos(100000, "0"), muitos(100000, "{}"), muitos(2000, R"({"texto":"validador 0001","u":7,"lista":["x"]})"),
+        "[]",
+        "null",
+        "  [ ]  ",
+        "",
+        "  \n",
+        "[",
+        R"([{"u":1},)",
+        R"([{"u":1}{"u":2}])",
+        R"([{"u":1},{"u":-1}])",
+        R"([{"u":1},{"u":1.5}])",
+        R"([{"byte":256}])",
+        R"([{},{},{"itens":[{"ativo":"sim"}]}])",
+        "[1]",
+        R"([{"u":1},"texto"])",
+        "[[]]",
+        "[true]",
+        R"({"u":1})",
+        "5",
+        "-5",
+        "1.5",
+        "true",
+        R"("texto")",
+        R"({"u":1,)",
+        "[null]",
+        std::string(40, '[') + std::string(40, ']'),
+        "[" + std::string(40, '{') + "]",
+        muitos(100000, "0"),
+        muitos(100000, "{}"),
+        muitos(2000, R"({"texto":"validador 0001","u":7,"lista":["x"]})"),
     };
     for (const std::string& t : textos) {
         SCOPED_TRACE(t.substr(0, 80));

@@ -46,15 +46,51 @@ TEST(Quantia, AceitaONumeroDecimalInteiroEConverteComMetadesParaLonge) {
 
 TEST(Quantia, RecusaOQueNaoEhUmNumeroFinitoAcimaDeZeroComAMensagemDoFormulario) {
     const std::string casos[] = {
-        "", " 1.5", "1.5 ", "\t1", "1\n", std::string("1\0", 2),  // nothing around the number
-        "0", "0.0", "-0", "+0", "-1", "-0.5", "0e5",                 // not above zero
-        "NaN", "nan", "Inf", "inf", "+Inf", "-Inf", "infinity", "nan(1)",
-        "1e400",                 // beyond the largest double
-        "1e-400",                // reads as zero
-        "2e11",                  // more zorvit than 64 bits hold
-        "184467440737.09552",    // the next double after the largest accepted amount: exactly 2^64
-        "0x10", "0x1p3", "1_000", "1 000", "1,5,0", "1.5.0", "1e", "1e+", "e5", ".", ",", "+", "-",
-        "+-1", "--1", "++1", "1e5.5", "1.5ZVX", "abc", "\u0661",  // Arabic-Indic one: not an ASCII digit
+        "",
+        " 1.5",
+        "1.5 ",
+        "\t1",
+        "1\n",
+        std::string("1\0", 2),  // nothing around the number
+        "0",
+        "0.0",
+        "-0",
+        "+0",
+        "-1",
+        "-0.5",
+        "0e5",  // not above zero
+        "NaN",
+        "nan",
+        "Inf",
+        "inf",
+        "+Inf",
+        "-Inf",
+        "infinity",
+        "nan(1)",
+        "1e400",               // beyond the largest double
+        "1e-400",              // reads as zero
+        "2e11",                // more zorvit than 64 bits hold
+        "184467440737.09552",  // the next double after the largest accepted amount: exactly 2^64
+        "0x10",
+        "0x1p3",
+        "1_000",
+        "1 000",
+        "1,5,0",
+        "1.5.0",
+        "1e",
+        "1e+",
+        "e5",
+        ".",
+        ",",
+        "+",
+        "-",
+        "+-1",
+        "--1",
+        "++1",
+        "1e5.5",
+        "1.5ZVX",
+        "abc",
+        "\u0661",  // Arabic-Indic one: not an ASCII digit
     };
     for (const auto& texto : casos) {
         SCOPED_TRACE("'" + texto + "'");

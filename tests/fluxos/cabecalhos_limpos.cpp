@@ -24,7 +24,8 @@
 #include "core/bloco/bloco.h"
 #include "core/bloco/quantia.h"
 
-#if defined(INCLUDE_NLOHMANN_JSON_HPP_) || defined(INCLUDE_NLOHMANN_JSON_FWD_HPP_) || defined(NLOHMANN_JSON_VERSION_MAJOR)
+#if defined(INCLUDE_NLOHMANN_JSON_HPP_) || defined(INCLUDE_NLOHMANN_JSON_FWD_HPP_) || \
+    defined(NLOHMANN_JSON_VERSION_MAJOR)
 #error "a header for the screens includes nlohmann/json"
 #endif
 #if defined(OPENSSL_E_OS2_H) || defined(HEADER_E_OS2_H) || defined(OPENSSL_CRYPTO_H) || defined(HEADER_CRYPTO_H)

@@ -12,15 +12,15 @@
 #include "cliente/desktop/fluxos/restaurar.h"
 #include "cliente/desktop/wallet/storage.h"
 #include "core/base/hexa.h"
-#include "suporte/destinos.h"
 #include "suporte/carteira_teste.h"
+#include "suporte/destinos.h"
 #include "suporte/suporte.h"
 
 namespace zorvan::fluxos {
 namespace {
 
-using teste::kMnemonicTeste;
 using teste::kEnderecoTeste;
+using teste::kMnemonicTeste;
 
 namespace fs = std::filesystem;
 using ::testing::StartsWith;
@@ -50,7 +50,7 @@ TEST_F(Fluxos, DesbloquearChecaNaOrdemEDevolveAChave) {
     const std::string abrir(kPrefixoFalhaAbrir);
     for (const Caso& c : {
              Caso{"", "senha123", std::string(kSelecioneCarteira)},
-             Caso{"", "", std::string(kSelecioneCarteira)},              // selection first
+             Caso{"", "", std::string(kSelecioneCarteira)},  // selection first
              Caso{"carteira_a.dat", "", std::string(kDigiteSenha)},
              Caso{"carteira_nenhuma.dat", "", std::string(kDigiteSenha)},  // the file is not read
              Caso{"carteira_a.dat", "senha12", abrir + "senha incorreta"},
@@ -62,7 +62,8 @@ TEST_F(Fluxos, DesbloquearChecaNaOrdemEDevolveAChave) {
         EXPECT_EQ(r.valor, wallet::ChavePrivada{}) << "no key on failure";
     }
     auto falta = DesbloquearCarteira("carteira_nenhuma.dat", "x");
-    EXPECT_THAT(falta.erro.Mensagem(), StartsWith(abrir + "carteira nao encontrada: " + pasta() + "/carteira_nenhuma.dat: "));
+    EXPECT_THAT(falta.erro.Mensagem(),
+                StartsWith(abrir + "carteira nao encontrada: " + pasta() + "/carteira_nenhuma.dat: "));
     EXPECT_THAT(falta.erro.Causa().Mensagem(), StartsWith("carteira nao encontrada: "));
 
     auto ok = DesbloquearCarteira(pasta() + "/carteira_a.dat", "senha123");
@@ -95,7 +96,10 @@ TEST(PalavrasDoMnemonic, SeparaEmQualquerEspacoUnicode) {
     EXPECT_EQ(PalavrasDoMnemonic("um dois"), (V{"um", "dois"}));
     EXPECT_EQ(PalavrasDoMnemonic("  um\t\tdois\r\ntrês  "), (V{"um", "dois", "três"}));
     // U+00A0 and U+3000 are white space too; "é" (two bytes) is part of a word.
-    EXPECT_EQ(PalavrasDoMnemonic("\xC2\xA0" "maçã\xE3\x80\x80" "pé"), (V{"maçã", "pé"}));
+    EXPECT_EQ(PalavrasDoMnemonic("\xC2\xA0"
+                                 "maçã\xE3\x80\x80"
+                                 "pé"),
+              (V{"maçã", "pé"}));
     EXPECT_EQ(PalavrasDoMnemonic(kMnemonicTeste).size(), 12u);
 }
 
@@ -111,7 +115,7 @@ TEST_F(Fluxos, SalvarNovaCarteiraChecaNaOrdem) {
              Caso{"abater", "abater", "123", "123", incorretas},  // the words before the password
              Caso{"", "abater", "senha1", "senha1", incorretas},
              Caso{"abacate abacate", "abater", "senha1", "senha1", incorretas},
-             Caso{"abacate", "abater", "12345", "12345", curta},      // 5 bytes
+             Caso{"abacate", "abater", "12345", "12345", curta},  // 5 bytes
              Caso{"abacate", "abater", "", "", curta},
              Caso{"abacate", "abater", "12345", "12346", curta},  // the length before the match
              Caso{"abacate", "abater", "senha1", "senha2", diferentes},
@@ -227,8 +231,8 @@ TEST_F(Fluxos, AdicionarContatoAparaEChecaNomeETamanho) {
     for (const Caso& c : {
              Caso{"  Ana Maria \t", " " + a + "\n", ""},
              Caso{"\u00a0Bia\u3000", "\u2003" + a + "\u00a0", ""},  // pasted: Unicode white space
-             Caso{"Zé", std::string(66, 'z'), invalido},          // 66 characters, no address
-             Caso{"Caio", std::string(65, 'a') + "é", invalido},  // 66 characters, 67 bytes
+             Caso{"Zé", std::string(66, 'z'), invalido},            // 66 characters, no address
+             Caso{"Caio", std::string(65, 'a') + "é", invalido},    // 66 characters, 67 bytes
              Caso{"   ", a, invalido},
              Caso{"", a, invalido},
              Caso{"Caio", a.substr(1), invalido},
@@ -256,7 +260,9 @@ TEST_F(Fluxos, ContatoSoComEndereco) {
         salvos += c.endereco;
         const auto lista = wallet::ListarContatos();
         ASSERT_EQ(lista.size(), salvos > 0 ? 1u : 0u) << c.descricao;
-        if (c.endereco) { EXPECT_EQ(lista.front().Endereco, std::string(wallet::ApararEspacos(c.texto))) << c.descricao; }
+        if (c.endereco) {
+            EXPECT_EQ(lista.front().Endereco, std::string(wallet::ApararEspacos(c.texto))) << c.descricao;
+        }
     }
 }
 

@@ -8,20 +8,20 @@
 #include <optional>
 
 #include "../network/no_falso.h"
-#include "suporte/transporte_falso.h"
 #include "cliente/desktop/fluxos/envio.h"
 #include "cliente/desktop/network/api_cliente.h"
 #include "cliente/desktop/wallet/chaves.h"
 #include "core/base/texto.h"
 #include "core/bloco/bloco_codec.h"
-#include "suporte/destinos.h"
 #include "suporte/carteira_teste.h"
+#include "suporte/destinos.h"
+#include "suporte/transporte_falso.h"
 
 namespace zorvan::fluxos {
 namespace {
 
-using teste::kMnemonicTeste;
 using teste::kEnderecoTeste;
+using teste::kMnemonicTeste;
 
 using ::testing::StartsWith;
 
@@ -56,8 +56,8 @@ std::string maiusculas(std::string s) {
 TEST_F(Envio, ChecaNaOrdemEPerguntaAoNoSoDepoisDoFormulario) {
     struct Caso {
         std::string destino, quantia;
-        std::string mensagem;          // empty: reviewed
-        std::uint64_t valor = 0;       // when reviewed
+        std::string mensagem;     // empty: reviewed
+        std::uint64_t valor = 0;  // when reviewed
         bool perguntaAoNo = true;
     };
     const std::string destinoInvalido(kDestinoInvalido), proprio(kDestinoProprio), quantia(kQuantiaInvalida);
@@ -66,11 +66,11 @@ TEST_F(Envio, ChecaNaOrdemEPerguntaAoNoSoDepoisDoFormulario) {
         {" \t" + kDestino + "\n", "1", "", 100000000},
         {kDestino, "1,5", "Saldo insuficiente! Você possui 1.0001 ZVX (Necessário: 1.5001 com taxa)."},
         {kDestino, "1.00000001", "Saldo insuficiente! Você possui 1.0001 ZVX (Necessário: 1.0001 com taxa)."},
-        {kDestino, "0.000000025", "", 3},    // halves away from zero
-        {kDestino, "0.0000000049", "", 0},   // positive as typed, nothing in zorvit
+        {kDestino, "0.000000025", "", 3},   // halves away from zero
+        {kDestino, "0.0000000049", "", 0},  // positive as typed, nothing in zorvit
         {kDestino, "+5e-1", "", 50000000},
-        {maiusculas(kEnderecoTeste), "1", "", 100000000},  // not recognised as the own address
-        {std::string(66, 'x'), "1", destinoInvalido, 0, false},  // 66 characters, no address
+        {maiusculas(kEnderecoTeste), "1", "", 100000000},                 // not recognised as the own address
+        {std::string(66, 'x'), "1", destinoInvalido, 0, false},           // 66 characters, no address
         {"03" + std::string(64, 'b'), "abc", destinoInvalido, 0, false},  // before the amount
         {kDestino.substr(1), "1", destinoInvalido, 0, false},
         {kDestino + "0", "1", destinoInvalido, 0, false},
@@ -108,7 +108,9 @@ TEST_F(Envio, DestinoSoUmEndereco) {
         auto r = RevisarEnvio(kEnderecoTeste, c.texto, "1");
         EXPECT_EQ(r.erro.Mensagem(), c.endereco ? "" : std::string(kDestinoInvalido)) << c.descricao;
         EXPECT_EQ(no.Trocas().size() > antes, c.endereco) << c.descricao;
-        if (r.ok()) { EXPECT_EQ(r.valor.destino, std::string(wallet::ApararEspacos(c.texto))) << c.descricao; }
+        if (r.ok()) {
+            EXPECT_EQ(r.valor.destino, std::string(wallet::ApararEspacos(c.texto))) << c.descricao;
+        }
     }
 }
 
@@ -136,20 +138,20 @@ TEST_F(Envio, FalhasDoNo) {
               "Saldo insuficiente! Você possui 1.0001 ZVX (Necessário: 1.0002 com taxa).");
 
     network::SetNodeURL(teste::UrlSemServidor());
-    EXPECT_THAT(RevisarEnvio(kEnderecoTeste, kDestino, "1").erro.Mensagem(), StartsWith(std::string(kPrefixoFalhaConta) + "GET "));
+    EXPECT_THAT(RevisarEnvio(kEnderecoTeste, kDestino, "1").erro.Mensagem(),
+                StartsWith(std::string(kPrefixoFalhaConta) + "GET "));
 }
 
 TEST_F(Envio, TextoDeConfirmacao) {
     auto r = RevisarEnvio(kEnderecoTeste, kDestino, "0,5");
     ASSERT_TRUE(r.ok()) << r.erro.Mensagem();
-    EXPECT_EQ(TextoConfirmacao(r.valor),
-              "Detalhes da Transação:\n\n"
-              "• Origem: 03286448b3c2...\n"
-              "• Destino: 02aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n"
-              "• Quantia: 0.50000000 ZVX\n"
-              "• Taxa da Rede: 10000 zorvit\n"
-              "• Nonce da Conta: #7\n\n"
-              "Deseja assinar digitalmente com ECDSA secp256k1 e transmitir agora?");
+    EXPECT_EQ(TextoConfirmacao(r.valor), "Detalhes da Transação:\n\n"
+                                         "• Origem: 03286448b3c2...\n"
+                                         "• Destino: 02aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n"
+                                         "• Quantia: 0.50000000 ZVX\n"
+                                         "• Taxa da Rede: 10000 zorvit\n"
+                                         "• Nonce da Conta: #7\n\n"
+                                         "Deseja assinar digitalmente com ECDSA secp256k1 e transmitir agora?");
     EXPECT_EQ(MensagemEnvioTransmitido(7), "Transação (Nonce #7) transmitida e incluída na mempool da rede!");
 
     // The amount as typed, not its zorvit: 0.000000025 ZVX is 3 zorvit but reads 0.00000002.
@@ -176,8 +178,8 @@ TEST_F(Envio, TransmitirAssinaOsValoresRevisadosEEnvia) {
     EXPECT_EQ(pedidos.back().metodo, "POST");
     EXPECT_EQ(pedidos.back().caminho, "/transacao");
     EXPECT_EQ(pedidos.back().tipoConteudo, "application/json");
-    EXPECT_EQ(pedidos.back().corpo, R"({"chain_id":1337,"tipo":0,"de":")" + kEnderecoTeste + R"(","para":")" + kDestino +
-                                        R"(","valor":25000000,"taxa":10000,"nonce":7,"assinatura":")" +
+    EXPECT_EQ(pedidos.back().corpo, R"({"chain_id":1337,"tipo":0,"de":")" + kEnderecoTeste + R"(","para":")" +
+                                        kDestino + R"(","valor":25000000,"taxa":10000,"nonce":7,"assinatura":")" +
                                         tx.valor.Assinatura + R"("})");
 
     statusEnvio = 400;
@@ -193,8 +195,7 @@ TEST_F(Envio, QuantiaMaxima) {
         std::optional<std::string> esperado;
     };
     for (const Caso& c : {
-             Caso{200, R"({"saldo":100010000})", "1.00000000"},
-             Caso{200, R"({"saldo":10001})", "0.00000001"},
+             Caso{200, R"({"saldo":100010000})", "1.00000000"}, Caso{200, R"({"saldo":10001})", "0.00000001"},
              Caso{200, R"({"saldo":10000})", std::nullopt},  // the fee is not below the balance
              Caso{200, R"({"saldo":0})", std::nullopt},
              Caso{500, R"({"saldo":100010000})", std::nullopt},  // a failed request is silent

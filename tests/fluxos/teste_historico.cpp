@@ -45,8 +45,7 @@ TEST(Historico, DirecaoCorLegendaEContraparte) {
         {"17", Tx("0123456789abcdefg", kEu), Direcao::Recebida, verde, "Crédito Recebido", "01234567...9abcdefg"},
         {"vazia", Tx("", kEu), Direcao::Recebida, verde, "Crédito Recebido", ""},
         // Characters, not bytes: a multi-byte text is never cut inside a character.
-        {"utf8", Tx("ááááááááXéééééééé", kEu), Direcao::Recebida, verde, "Crédito Recebido",
-         "áááááááá...éééééééé"},
+        {"utf8", Tx("ááááááááXéééééééé", kEu), Direcao::Recebida, verde, "Crédito Recebido", "áááááááá...éééééééé"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

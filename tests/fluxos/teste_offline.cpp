@@ -12,15 +12,15 @@
 
 #include "cliente/desktop/fluxos/offline.h"
 #include "cliente/desktop/wallet/arquivos.h"
-#include "suporte/destinos.h"
 #include "suporte/carteira_teste.h"
+#include "suporte/destinos.h"
 #include "suporte/suporte.h"
 
 namespace zorvan::fluxos {
 namespace {
 
-using teste::kMnemonicTeste;
 using teste::kEnderecoTeste;
+using teste::kMnemonicTeste;
 
 namespace fs = std::filesystem;
 
@@ -52,18 +52,18 @@ TEST(Offline, ChecagensNaOrdemComSuasMensagens) {
         {{kOutro.substr(1), "1", "", "0"}, kErroDestinoOffline},
         {{kOutro + "a", "1", "", "0"}, kErroDestinoOffline},
         {{kOutro.substr(0, 64) + "\xff\xfe", "1", "", "0"}, kErroDestinoOffline},  // 66 bytes, not UTF-8
-        {{"  " + kOutro + "\t\n", "1", "", "0"}, ""},                                // trimmed
-        {{"\u00a0" + kOutro + "\u2003", "1", "", "0"}, ""},                          // Unicode white space too
+        {{"  " + kOutro + "\t\n", "1", "", "0"}, ""},                              // trimmed
+        {{"\u00a0" + kOutro + "\u2003", "1", "", "0"}, ""},                        // Unicode white space too
         {{kEnderecoTeste, "abc", "x", ""}, kErroDestinoProprioOffline},
         {{std::string(" ").append(kEnderecoTeste).append(" "), "1", "", "0"}, kErroDestinoProprioOffline},
-        {{maiusculas(kEnderecoTeste), "1", "", "0"}, ""},  // compared byte for byte
-        {{std::string(66, 'z'), "1", "", "0"}, kErroDestinoOffline},  // 66 characters, no address
+        {{maiusculas(kEnderecoTeste), "1", "", "0"}, ""},                      // compared byte for byte
+        {{std::string(66, 'z'), "1", "", "0"}, kErroDestinoOffline},           // 66 characters, no address
         {{"02" + std::string(64, 'b'), "abc", "x", ""}, kErroDestinoOffline},  // not on the curve: first
         {{kOutro, "0", "", ""}, kQuantia},
         {{kOutro, " 1", "", "0"}, kQuantia},  // the amount is not trimmed
         {{kOutro, "NaN", "", "0"}, kQuantia},
         {{kOutro, "Inf", "", "0"}, kQuantia},
-        {{kOutro, "2e11", "", "0"}, kQuantia},  // its zorvit do not fit in 64 bits
+        {{kOutro, "2e11", "", "0"}, kQuantia},          // its zorvit do not fit in 64 bits
         {{kOutro, "1", "abc", ""}, kErroNonceOffline},  // the fee never refuses
         {{kOutro, "1", "", "-1"}, kErroNonceOffline},
         {{kOutro, "1", "", "+1"}, kErroNonceOffline},
@@ -88,9 +88,9 @@ TEST(Offline, ValoresLidosDoFormulario) {
         std::uint64_t valor, taxaUsada, nonceUsado;
     } casos[] = {
         {"1,5", "10000", "3", 150000000, 10000, 3},
-        {"10,5", "", "0", 1050000000, 10000, 0},          // emptied fee: the default, not the placeholder's 100
-        {"0.000000025", "0", "7", 3, 10000, 7},           // 2.5 zorvit rounds away from zero
-        {"0.000000004", "-5", "1", 0, 10000, 1},          // worth no zorvit: still signed
+        {"10,5", "", "0", 1050000000, 10000, 0},  // emptied fee: the default, not the placeholder's 100
+        {"0.000000025", "0", "7", 3, 10000, 7},   // 2.5 zorvit rounds away from zero
+        {"0.000000004", "-5", "1", 0, 10000, 1},  // worth no zorvit: still signed
         {"1", " 250 ", " 12 ", 100000000, 250, 12},
         {"1", "\u00a0250\u3000", "\u200312\u00a0", 100000000, 250, 12},
         {"1", "abc", "1", 100000000, 10000, 1},
@@ -124,11 +124,17 @@ TEST(Offline, DocumentoAssinadoByteAByte) {
     EXPECT_EQ(d.transacao.TxHash, "4d486c4798dfa45c18bd3ab9e509f5871ab05781d23dbbeecceb7c39c4d88c20");
 
     const std::string esperado = "{\n"
-                                 "  \"assinatura\": \"" + d.transacao.Assinatura + "\",\n"
-                                 "  \"de\": \"" + kEnderecoTeste + "\",\n"
+                                 "  \"assinatura\": \"" +
+                                 d.transacao.Assinatura +
+                                 "\",\n"
+                                 "  \"de\": \"" +
+                                 kEnderecoTeste +
+                                 "\",\n"
                                  "  \"gerado_em\": 1700000000,\n"
                                  "  \"nonce\": 3,\n"
-                                 "  \"para\": \"" + kOutro + "\",\n"
+                                 "  \"para\": \"" +
+                                 kOutro +
+                                 "\",\n"
                                  "  \"taxa\": 10000,\n"
                                  "  \"tx_hash\": \"4d486c4798dfa45c18bd3ab9e509f5871ab05781d23dbbeecceb7c39c4d88c20\",\n"
                                  "  \"valor\": 150000000\n"

@@ -10,17 +10,18 @@ namespace {
 TEST(SelecaoContato, OpcoesNaOrdemDoCatalogoComOitoCaracteres) {
     const std::vector<wallet::Contato> contatos{
         {"Ana", "02" + std::string(64, '1')}, {"Bia", "0312"}, {"Cé", "03áéíóúâêôã"}, {"", "0312345678"}};
-    EXPECT_EQ(OpcoesContatos(contatos), (std::vector<std::string>{"Selecione um contato salvo...",
-                                                                  "Ana (02111111...)", "Bia (0312...)",
-                                                                  "Cé (03áéíóúâ...)", " (03123456...)"}));
+    EXPECT_EQ(OpcoesContatos(contatos),
+              (std::vector<std::string>{"Selecione um contato salvo...", "Ana (02111111...)", "Bia (0312...)",
+                                        "Cé (03áéíóúâ...)", " (03123456...)"}));
     EXPECT_EQ(OpcoesContatos({}), std::vector<std::string>{"Selecione um contato salvo..."});
 }
 
 TEST(SelecaoContato, CadaOpcaoDaOEnderecoDoSeuContato) {
     // "Ana" is a prefix of "Ana Maria"'s option, and "Selecione" of the first option: neither
     // may take another option's place.
-    const std::vector<wallet::Contato> contatos{
-        {"Ana", "02" + std::string(64, 'a')}, {"Ana Maria", "03" + std::string(64, 'b')}, {"Sel", "02" + std::string(64, 'c')}};
+    const std::vector<wallet::Contato> contatos{{"Ana", "02" + std::string(64, 'a')},
+                                                {"Ana Maria", "03" + std::string(64, 'b')},
+                                                {"Sel", "02" + std::string(64, 'c')}};
     struct Caso {
         int indice;
         std::optional<std::string> endereco;

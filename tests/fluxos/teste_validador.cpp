@@ -10,7 +10,6 @@ namespace {
 
 using teste::kEnderecoTeste;
 
-
 std::string maiusculas(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -81,9 +80,11 @@ TEST(PainelValidador, LinhaDoLider) {
     } casos[] = {
         {{7, maiusculas(kEnderecoTeste), {}},  // own address in capitals, empty schedule
          "🎯 [ATENÇÃO] Sua carteira é o Líder do Bloco #7!  •  Próximos: 0 slots agendados"},
-        {{8, kEnderecoTeste, {"a", "b", "c"}}, "🎯 [ATENÇÃO] Sua carteira é o Líder do Bloco #8!  •  Próximos: 3 slots agendados"},
+        {{8, kEnderecoTeste, {"a", "b", "c"}},
+         "🎯 [ATENÇÃO] Sua carteira é o Líder do Bloco #8!  •  Próximos: 3 slots agendados"},
         {{9, "02" + kEnderecoTeste.substr(2), {"a"}}, "Próximo Bloco: #9  •  Líder do Slot: 02286448b3c2bb44..."},
-        {{10, kEnderecoTeste.substr(0, 65), {}}, "Próximo Bloco: #10  •  Líder do Slot: 03286448b3c2bb44..."},  // a prefix is not equal
+        {{10, kEnderecoTeste.substr(0, 65), {}},
+         "Próximo Bloco: #10  •  Líder do Slot: 03286448b3c2bb44..."},  // a prefix is not equal
         {{11, "0123456789abcdef", {}}, "Próximo Bloco: #11  •  Líder do Slot: 0123456789abcdef"},
         {{0, "", {}}, "Próximo Bloco: #0  •  Líder do Slot: "},
     };
@@ -98,10 +99,11 @@ TEST(PainelValidador, LinhaDoLider) {
 
 TEST(PainelValidador, ListaNaOrdemDoNoComAPropriaEmNegrito) {
     ConsultaValidador consulta = tudoFalhou();
-    consulta.validadores = {{{"02aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa1234", 150000000, true, 12},
-                             {maiusculas(kEnderecoTeste), 0, false, 0},
-                             {"0123456789abcdef", 5, true, 1}},
-                            {}};
+    consulta.validadores = {
+        {{"02aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa1234", 150000000, true, 12},
+         {maiusculas(kEnderecoTeste), 0, false, 0},
+         {"0123456789abcdef", 5, true, 1}},
+        {}};
     const PainelValidador p = MontarPainelValidador(consulta, kEnderecoTeste);
     ASSERT_EQ(p.lista.size(), 3u);
     EXPECT_EQ(p.lista[0].texto, "#1  |  02aaaaaaaaaa...1234  |  1.50 KUVRA  |  Blocos: 12  |  🟢 Ativo");
@@ -127,7 +129,8 @@ TEST(PainelValidador, AsTresConsultasSaoIndependentesENaOrdem) {
     teste::NoFalso no;
     no.responder([](const httplib::Request& req, httplib::Response& res) {
         if (req.path == "/estatisticas") res.status = 503;
-        else if (req.path == "/pos/lider") res.set_content(R"({"proxima_altura":5,"lider_atual":"x"})", "application/json");
+        else if (req.path == "/pos/lider")
+            res.set_content(R"({"proxima_altura":5,"lider_atual":"x"})", "application/json");
         else res.set_content(R"({"validadores":[{"endereco":"v","stake":1}]})", "application/json");
     });
     const std::string anterior = network::GetNodeURL();

@@ -74,7 +74,7 @@ public:
     // Every request gets this status and body.
     void responder(int status, std::string corpo, std::string tipo = "application/json") {
         responder([status, corpo = std::move(corpo), tipo = std::move(tipo)](const httplib::Request&,
-                                                                           httplib::Response& res) {
+                                                                             httplib::Response& res) {
             res.status = status;
             res.set_content(corpo, tipo);
         });

@@ -47,14 +47,36 @@ struct Funcao {
 // Every query whose failures follow the common rules (the fee and the submission have their own).
 std::vector<Funcao> Consultas() {
     return {
-        {"ObterConta", [] { auto r = ObterConta(kEndereco); return Desfecho{r.erro.Mensagem(), r.valor == InfoConta{}}; }},
-        {"ObterHistorico", [] { auto r = ObterHistorico(kEndereco); return Desfecho{r.erro.Mensagem(), r.valor.empty()}; }},
-        {"ObterInfoRede", [] { auto r = ObterInfoRede(); return Desfecho{r.erro.Mensagem(), r.valor == InfoRede{}}; }},
+        {"ObterConta",
+         [] {
+             auto r = ObterConta(kEndereco);
+             return Desfecho{r.erro.Mensagem(), r.valor == InfoConta{}};
+         }},
+        {"ObterHistorico",
+         [] {
+             auto r = ObterHistorico(kEndereco);
+             return Desfecho{r.erro.Mensagem(), r.valor.empty()};
+         }},
+        {"ObterInfoRede",
+         [] {
+             auto r = ObterInfoRede();
+             return Desfecho{r.erro.Mensagem(), r.valor == InfoRede{}};
+         }},
         {"ObterEstatisticasRede",
-         [] { auto r = ObterEstatisticasRede(); return Desfecho{r.erro.Mensagem(), !r.valor.has_value()}; }},
-        {"ObterInfoLider", [] { auto r = ObterInfoLider(); return Desfecho{r.erro.Mensagem(), !r.valor.has_value()}; }},
+         [] {
+             auto r = ObterEstatisticasRede();
+             return Desfecho{r.erro.Mensagem(), !r.valor.has_value()};
+         }},
+        {"ObterInfoLider",
+         [] {
+             auto r = ObterInfoLider();
+             return Desfecho{r.erro.Mensagem(), !r.valor.has_value()};
+         }},
         {"ObterListaValidadores",
-         [] { auto r = ObterListaValidadores(); return Desfecho{r.erro.Mensagem(), r.valor.empty()}; }},
+         [] {
+             auto r = ObterListaValidadores();
+             return Desfecho{r.erro.Mensagem(), r.valor.empty()};
+         }},
     };
 }
 
@@ -132,9 +154,18 @@ TEST_F(Rede, EnderecoVaiEscapadoComoUmSoSegmento) {
         std::string segmento;
     };
     const std::vector<Caso> casos = {
-        {"../taxa", "..%2Ftaxa"}, {"a/b", "a%2Fb"},       {"x?y", "x%3Fy"},     {"x?saldo=1", "x%3Fsaldo%3D1"},
-        {"%2e", "%252e"},         {"..", "%2E%2E"},       {".", "%2E"},         {"a#b", "a%23b"},
-        {"a b", "a%20b"},         {"é", "%C3%A9"},        {"", ""},             {kEndereco, kEndereco},
+        {"../taxa", "..%2Ftaxa"},
+        {"a/b", "a%2Fb"},
+        {"x?y", "x%3Fy"},
+        {"x?saldo=1", "x%3Fsaldo%3D1"},
+        {"%2e", "%252e"},
+        {"..", "%2E%2E"},
+        {".", "%2E"},
+        {"a#b", "a%23b"},
+        {"a b", "a%20b"},
+        {"é", "%C3%A9"},
+        {"", ""},
+        {kEndereco, kEndereco},
         {"03ABCdef-._~", "03ABCdef-._~"},
     };
     for (const auto& c : casos) {
@@ -158,8 +189,7 @@ TEST_F(Rede, RespostasDecodificadas) {
         else if (req.path == "/historico/" + kEndereco)
             c = R"([{"de":"a","para":"b","valor":5,"taxa":1,"nonce":2,"bloco_altura":9,"timestamp":-1,"confirmada":true},)"
                 R"({"de":"c","Para":"d"}])";
-        else if (req.path == "/info")
-            c = R"({"poh_tick":-5,"poh_hash":"ff","bloco_altura":12})";
+        else if (req.path == "/info") c = R"({"poh_tick":-5,"poh_hash":"ff","bloco_altura":12})";
         else if (req.path == "/estatisticas")
             c = R"({"altura":4,"ultimo_hash":"h","total_transacoes":8,"total_stake":100,"validadores_ativos":2,)"
                 R"("peers_conectados":-1,"poh_tick":77,"poh_hash":"p","taxa_minima":10,"recompensa_bloco":50,)"
@@ -206,38 +236,46 @@ TEST_F(Rede, RespostasVaziasOuNulasSaoZeroSemErro) {
         std::function<void()> verificar;
     };
     const std::vector<Caso> casos = {
-        {"{}", [] {
+        {"{}",
+         [] {
              auto r = ObterInfoRede();
              EXPECT_TRUE(r.ok()) << r.erro.Mensagem();
              EXPECT_EQ(r.valor, (InfoRede{"0", "", 0}));
          }},
-        {"null", [] {
+        {"null",
+         [] {
              auto r = ObterHistorico(kEndereco);
              EXPECT_TRUE(r.ok() && r.valor.empty()) << r.erro.Mensagem();
          }},
-        {"[]", [] {
+        {"[]",
+         [] {
              auto r = ObterHistorico(kEndereco);
              EXPECT_TRUE(r.ok() && r.valor.empty()) << r.erro.Mensagem();
          }},
-        {R"({"validadores":null})", [] {
+        {R"({"validadores":null})",
+         [] {
              auto r = ObterListaValidadores();
              EXPECT_TRUE(r.ok() && r.valor.empty()) << r.erro.Mensagem();
          }},
-        {"{}", [] {
+        {"{}",
+         [] {
              auto r = ObterListaValidadores();
              EXPECT_TRUE(r.ok() && r.valor.empty()) << r.erro.Mensagem();
          }},
-        {R"({"proxima_altura":2})", [] {
+        {R"({"proxima_altura":2})",
+         [] {
              auto r = ObterInfoLider();
              ASSERT_TRUE(r.ok() && r.valor) << r.erro.Mensagem();
              EXPECT_EQ(*r.valor, (InfoLider{2, "", {}}));
          }},
-        {R"({"endereco":"e","saldo":10})", [] {
+        {R"({"endereco":"e","saldo":10})",
+         [] {
              auto r = ObterConta(kEndereco);
              EXPECT_TRUE(r.ok()) << r.erro.Mensagem();
              EXPECT_EQ(r.valor, (InfoConta{"e", 10, 0, 0}));
          }},
-        {R"({"endereco":"e","saldo":10} lixo que o no mandou depois {)", [] {
+        {R"({"endereco":"e","saldo":10} lixo que o no mandou depois {)",
+         [] {
              auto r = ObterConta(kEndereco);
              EXPECT_TRUE(r.ok()) << r.erro.Mensagem();
              EXPECT_EQ(r.valor, (InfoConta{"e", 10, 0, 0}));
@@ -284,9 +322,9 @@ TEST_F(Rede, CorpoIndecifravelDaErroDoLeitorEResultadoZero) {
 
 TEST_F(Rede, StatusDiferenteDe200DaAMensagemDaFuncao) {
     const std::vector<std::pair<const char*, const char*>> mensagens = {
-        {"ObterConta", "erro do servidor: %d"},       {"ObterHistorico", "erro HTTP: %d"},
-        {"ObterInfoRede", "erro: %d"},                 {"ObterEstatisticasRede", "status HTTP: %d"},
-        {"ObterInfoLider", "status HTTP: %d"},         {"ObterListaValidadores", "status HTTP: %d"},
+        {"ObterConta", "erro do servidor: %d"}, {"ObterHistorico", "erro HTTP: %d"},
+        {"ObterInfoRede", "erro: %d"},          {"ObterEstatisticasRede", "status HTTP: %d"},
+        {"ObterInfoLider", "status HTTP: %d"},  {"ObterListaValidadores", "status HTTP: %d"},
     };
     // A valid body beside the status changes nothing: only 200 is success.
     for (int status : {201, 204, 404, 503}) {
@@ -511,9 +549,7 @@ TEST_F(Rede, CorpoSemFimSoPesaAQuemPrecisaDele) {
 // A history may be long: 64 MiB (read entry by entry). Other lists: 16 MiB. Answers that are
 // small by nature: 64 KiB.
 TEST_F(Rede, CorpoAcimaDoLimiteEhErro) {
-    auto historico = [](std::size_t tamanho) {
-        return R"([{"de":")" + std::string(tamanho, 'a') + R"("}])";
-    };
+    auto historico = [](std::size_t tamanho) { return R"([{"de":")" + std::string(tamanho, 'a') + R"("}])"; };
     auto validadores = [](std::size_t tamanho) {
         return R"({"validadores":[{"endereco":")" + std::string(tamanho, 'a') + R"("}]})";
     };
@@ -656,15 +692,16 @@ TEST_F(Rede, HistoricoCanceladoParaATransferencia) {
     auto clienteSaiu = std::make_shared<std::atomic<bool>>(false);
     no.responder([clienteSaiu](const httplib::Request&, httplib::Response& res) {
         res.status = 200;
-        res.set_chunked_content_provider("application/json", [clienteSaiu, n = 0](size_t desde, httplib::DataSink& sink) mutable {
-            // A slow node: 1 KiB every 10 ms, for at most 10 s.
-            if (++n > 1000) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            static const std::string brancos(1024, ' ');
-            const bool ok = desde == 0 ? sink.write("[", 1) : sink.write(brancos.data(), brancos.size());
-            if (!ok) *clienteSaiu = true;
-            return ok;
-        });
+        res.set_chunked_content_provider(
+            "application/json", [clienteSaiu, n = 0](size_t desde, httplib::DataSink& sink) mutable {
+                // A slow node: 1 KiB every 10 ms, for at most 10 s.
+                if (++n > 1000) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                static const std::string brancos(1024, ' ');
+                const bool ok = desde == 0 ? sink.write("[", 1) : sink.write(brancos.data(), brancos.size());
+                if (!ok) *clienteSaiu = true;
+                return ok;
+            });
     });
     std::atomic<bool> cancelado{false};
     std::atomic<int> entregues{0};
@@ -673,7 +710,8 @@ TEST_F(Rede, HistoricoCanceladoParaATransferencia) {
         cancelado = true;
     });
     const auto inicio = std::chrono::steady_clock::now();
-    const Erro e = PercorrerHistorico(kEndereco, [&](bloco::TransacaoHistorico&&) { ++entregues; }, &cancelado);
+    const Erro e = PercorrerHistorico(
+        kEndereco, [&](bloco::TransacaoHistorico&&) { ++entregues; }, &cancelado);
     const auto duracao = std::chrono::steady_clock::now() - inicio;
     cancelar.join();
     EXPECT_TRUE(e) << "um pedido cancelado não pode passar por sucesso";
@@ -685,7 +723,8 @@ TEST_F(Rede, HistoricoCanceladoParaATransferencia) {
     EXPECT_TRUE(*clienteSaiu);
 
     const auto antes = no.pedidos().size();
-    EXPECT_TRUE(PercorrerHistorico(kEndereco, [&](bloco::TransacaoHistorico&&) { ++entregues; }, &cancelado));
+    EXPECT_TRUE(PercorrerHistorico(
+        kEndereco, [&](bloco::TransacaoHistorico&&) { ++entregues; }, &cancelado));
     EXPECT_EQ(no.pedidos().size(), antes);
 }
 

@@ -22,8 +22,7 @@ void ResponderComoNo(teste::NoFalso& no, const std::string& nome) {
             res.set_content(R"({"poh_tick":1,"poh_hash":")" + nome + R"(","bloco_altura":3})", "application/json");
         else if (req.path == "/taxa")
             res.set_content(nome == "A" ? R"({"taxa_minima":11})" : R"({"taxa_minima":22})", "application/json");
-        else
-            res.status = 404;
+        else res.status = 404;
     });
 }
 

@@ -3,6 +3,4 @@
 // cannot see, so its own accesses look racy. Only frames of that library are excused; the
 // node client and the test itself stay fully checked.
 // NOLINTNEXTLINE(bugprone-reserved-identifier): the name ThreadSanitizer looks for
-extern "C" const char* __tsan_default_suppressions() {
-    return "race:libcpp-httplib.so\n";
-}
+extern "C" const char* __tsan_default_suppressions() { return "race:libcpp-httplib.so\n"; }

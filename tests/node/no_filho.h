@@ -129,8 +129,8 @@ inline ContaTeste NovaConta() {
     return t;
 }
 
-inline bloco::Transacao Assinada(const ContaTeste& de, const std::string& para, std::uint64_t valor,
-                                 std::uint64_t taxa, std::uint64_t nonce) {
+inline bloco::Transacao Assinada(const ContaTeste& de, const std::string& para, std::uint64_t valor, std::uint64_t taxa,
+                                 std::uint64_t nonce) {
     return wallet::AssinarTransferencia(de.chave, de.endereco, para, valor, taxa, nonce);
 }
 

@@ -8,8 +8,8 @@
 
 #include "cliente/desktop/network/registros_codec.h"
 #include "core/bloco/bloco_codec.h"
-#include "suporte/http_cru.h"
 #include "no_filho.h"
+#include "suporte/http_cru.h"
 #include "suporte/suporte.h"
 
 namespace zorvan::teste {
@@ -186,18 +186,21 @@ TEST_F(AtaquesHttp, PedidosEncadeadosRespondidosEmOrdem) {
     const std::string todos =
         "GET /taxa HTTP/1.1\r\nHost: x\r\n\r\n"
         "POST /transacao HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: " +
-        std::to_string(tx.size()) + "\r\n\r\n" + tx +
-        "GET /conta/" + x.endereco + " HTTP/1.1\r\nHost: x\r\n\r\n"
+        std::to_string(tx.size()) + "\r\n\r\n" + tx + "GET /conta/" + x.endereco +
+        " HTTP/1.1\r\nHost: x\r\n\r\n"
         "GET /nada HTTP/1.1\r\nHost: x\r\n\r\n"
         "DELETE /info HTTP/1.1\r\nHost: x\r\n\r\n"
-        "GET /conta/" + y.endereco + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        "GET /conta/" +
+        y.endereco + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
     SocketCru s(porta());
     ASSERT_TRUE(s.Enviar(todos));
     const std::vector<int> status{200, 200, 200, 404, 405, 200};
     std::vector<SocketCru::Resposta> r;
     for (std::size_t i = 0; i < status.size(); ++i) {
         r.push_back(s.LerResposta());
-        EXPECT_EQ(r.back().status, status[i]) << i << "\n" << r.back().cabecalho << r.back().corpo << "\n" << no_->log();
+        EXPECT_EQ(r.back().status, status[i]) << i << "\n"
+                                              << r.back().cabecalho << r.back().corpo << "\n"
+                                              << no_->log();
     }
     EXPECT_NE(r[0].corpo.find("taxa_minima"), std::string::npos) << r[0].corpo;
     EXPECT_NE(r[1].corpo.find(bloco::CalcularHash(Assinada(x, y.endereco, 5000, 10000, 0))), std::string::npos);

@@ -22,8 +22,12 @@ std::unique_ptr<Cadeia> abrir(const node::Genesis& g, const std::string& caminho
                               const std::optional<std::string>& faucet = std::nullopt) {
     auto db = node::Armazenamento::Abrir(caminho);
     EXPECT_FALSE(db.erro) << db.erro.Mensagem();
-    auto c = Cadeia::Abrir(std::move(db.valor), [&] { return Resultado<node::Genesis>{g, {}}; }, std::nullopt, faucet,
-                           1000000, node::ConfigCadeia{}, nullptr);
+    auto c = Cadeia::Abrir(
+        std::move(db.valor),
+        [&] {
+            return Resultado<node::Genesis>{g, {}};
+        },
+        std::nullopt, faucet, 1000000, node::ConfigCadeia{}, nullptr);
     EXPECT_FALSE(c.erro) << c.erro.Mensagem();
     return std::move(c.valor);
 }
@@ -57,9 +61,10 @@ TEST(Cadeia, SomaDosSaldosFechaSobSubmissoesEBlocosConcorrentes) {
         for (int lado = 0; lado < 2; ++lado)
             threads.emplace_back([&, i, lado] {
                 for (int n = 0; n < 40; ++n) {
-                    auto tx = Assinada(contas[i], contas[(i + 1 + static_cast<std::size_t>(n % 3)) % contas.size()].endereco,
-                                       1000 + static_cast<std::uint64_t>(lado), node::kTaxaMinimaPadrao,
-                                       cadeia->Conta(contas[i].endereco).Nonce);
+                    auto tx =
+                        Assinada(contas[i], contas[(i + 1 + static_cast<std::size_t>(n % 3)) % contas.size()].endereco,
+                                 1000 + static_cast<std::uint64_t>(lado), node::kTaxaMinimaPadrao,
+                                 cadeia->Conta(contas[i].endereco).Nonce);
                     if (cadeia->Submeter(tx).aceita()) aceitas++;
                 }
             });
@@ -223,8 +228,13 @@ TEST(Cadeia, RecarregaDoBancoOQueFoiGravado) {
     bool chamada = false;
     auto db = node::Armazenamento::Abrir(caminho);
     ASSERT_FALSE(db.erro);
-    auto c = Cadeia::Abrir(std::move(db.valor), [&] { chamada = true; return Resultado<node::Genesis>{}; },
-                           std::nullopt, std::nullopt, 0, node::ConfigCadeia{}, nullptr);
+    auto c = Cadeia::Abrir(
+        std::move(db.valor),
+        [&] {
+            chamada = true;
+            return Resultado<node::Genesis>{};
+        },
+        std::nullopt, std::nullopt, 0, node::ConfigCadeia{}, nullptr);
     ASSERT_FALSE(c.erro) << c.erro.Mensagem();
     EXPECT_FALSE(chamada);  // the genesis is written once
     node::Totais depois = c.valor->LerTotais();
@@ -278,8 +288,12 @@ TEST(Cadeia, ContasNovasDosDoisLadosSaoGravadas) {
     {
         auto db = node::Armazenamento::Abrir(caminho);
         ASSERT_FALSE(db.erro);
-        auto c = Cadeia::Abrir(std::move(db.valor), [&] { return Resultado<node::Genesis>{g, {}}; }, std::nullopt,
-                               std::nullopt, 0, semTaxa, nullptr);
+        auto c = Cadeia::Abrir(
+            std::move(db.valor),
+            [&] {
+                return Resultado<node::Genesis>{g, {}};
+            },
+            std::nullopt, std::nullopt, 0, semTaxa, nullptr);
         ASSERT_FALSE(c.erro) << c.erro.Mensagem();
         ASSERT_TRUE(c.valor->Submeter(Assinada(de, para.endereco, 0, 0, 0)).aceita());
         ASSERT_FALSE(c.valor->SelarBloco(1).erro);
@@ -337,8 +351,12 @@ TEST(Cadeia, FalhaAoGravarParaOLedgerSemGuardarOQueRecusou) {
     std::atomic<bool> falhar{false};
     auto db = std::make_unique<ArmazenamentoFalho>(falhar);
     ASSERT_FALSE(db->Iniciar(caminho));
-    auto aberta = Cadeia::Abrir(std::move(db), [&] { return Resultado<node::Genesis>{g, {}}; }, std::nullopt,
-                                std::nullopt, 0, node::ConfigCadeia{}, nullptr);
+    auto aberta = Cadeia::Abrir(
+        std::move(db),
+        [&] {
+            return Resultado<node::Genesis>{g, {}};
+        },
+        std::nullopt, std::nullopt, 0, node::ConfigCadeia{}, nullptr);
     ASSERT_FALSE(aberta.erro) << aberta.erro.Mensagem();
     auto& cadeia = *aberta.valor;
     std::atomic<int> avisos{0};

@@ -30,11 +30,11 @@ TEST(CliFaucet, CreditaAQuantiaEmZVXEImprimeOHash) {
         std::vector<std::string> args;
         std::string erro;
     };
-    for (const Caso& c : std::vector<Caso>{
-             {{"faucet", "abc", "1"}, "endereco invalido: abc\n"},
-             {{"faucet", nova.endereco, "0"}, "Digite uma quantia válida maior que zero.\n"},
-             {{"faucet", nova.endereco, "-1"}, "Digite uma quantia válida maior que zero.\n"},
-             {{"faucet", nova.endereco, "1e300"}, "Digite uma quantia válida maior que zero.\n"}}) {
+    for (const Caso& c :
+         std::vector<Caso>{{{"faucet", "abc", "1"}, "endereco invalido: abc\n"},
+                           {{"faucet", nova.endereco, "0"}, "Digite uma quantia válida maior que zero.\n"},
+                           {{"faucet", nova.endereco, "-1"}, "Digite uma quantia válida maior que zero.\n"},
+                           {{"faucet", nova.endereco, "1e300"}, "Digite uma quantia válida maior que zero.\n"}}) {
         std::vector<std::string> args{"--node", no.url()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         auto e = Cli(args);

@@ -59,9 +59,8 @@ protected:
     void SetUp() override {
         EscreverArquivo(pasta_.caminho() / "genesis.json", genesisJson());
         no_ = std::make_unique<NoFilho>(
-            pasta_.caminho(),
-            std::vector<std::string>{"--genesis", (pasta_.caminho() / "genesis.json").string(), "--bloco-ms", "100",
-                                     "--taxa-minima", std::to_string(kTaxa)});
+            pasta_.caminho(), std::vector<std::string>{"--genesis", (pasta_.caminho() / "genesis.json").string(),
+                                                       "--bloco-ms", "100", "--taxa-minima", std::to_string(kTaxa)});
         ASSERT_TRUE(no_->ok()) << no_->log();
         network::SetNodeURL(no_->url());
     }
@@ -215,8 +214,9 @@ TEST_F(NoTeste, RecusasDizemOMotivoENaoMudamNada) {
          [&](Transacao& t) { t.Assinatura = wallet::AssinarTransacao(c.b.chave, bloco::PayloadAssinatura(t)); }, false,
          "assinatura invalida"},
         // The high S of the same (r, s): valid ECDSA, refused by the low-S rule.
-        {"s alto", [](Transacao& t) { t.Assinatura = t.Assinatura.substr(0, 64) + ComplementoS(t.Assinatura.substr(64)); },
-         false, "assinatura invalida"},
+        {"s alto",
+         [](Transacao& t) { t.Assinatura = t.Assinatura.substr(0, 64) + ComplementoS(t.Assinatura.substr(64)); }, false,
+         "assinatura invalida"},
         {"assinatura curta", [](Transacao& t) { t.Assinatura = t.Assinatura.substr(0, 126); }, false,
          "assinatura invalida"},
         {"nonce adiantado", [](Transacao& t) { t.Nonce = 3; }, true, "nonce invalido: esperado 0"},
@@ -322,7 +322,8 @@ TEST_F(NoTeste, FaucetCreditaPorTransacaoAssinada) {
     ASSERT_TRUE(wallet::EnderecoValido(faucet.Endereco));
     EXPECT_GT(faucet.Saldo, 0u);
 
-    RespostaBruta r = PedirHttp(no_->porta(), "POST", "/faucet", R"({"endereco":")" + nova.endereco + R"(","valor":250})");
+    RespostaBruta r =
+        PedirHttp(no_->porta(), "POST", "/faucet", R"({"endereco":")" + nova.endereco + R"(","valor":250})");
     ASSERT_EQ(r.status, 200) << r.corpo;
     auto recibo = codec::Decodificar<node::ReciboTransacao>(r.corpo).valor;
     EXPECT_EQ(recibo.Para, nova.endereco);
@@ -347,10 +348,12 @@ TEST_F(NoTeste, FaucetCreditaPorTransacaoAssinada) {
 
     EXPECT_EQ(PedirHttp(no_->porta(), "POST", "/faucet", R"({"endereco":"abc","valor":1})").corpo, "endereco invalido");
     EXPECT_EQ(PedirHttp(no_->porta(), "POST", "/faucet", R"({"endereco":")" + nova.endereco + R"("})").status, 400);
-    EXPECT_EQ(PedirHttp(no_->porta(), "POST", "/faucet", R"({"endereco":")" + nova.endereco + R"(","valor":1})",
-                    "text/plain").status, 415);
+    EXPECT_EQ(
+        PedirHttp(no_->porta(), "POST", "/faucet", R"({"endereco":")" + nova.endereco + R"(","valor":1})", "text/plain").status,
+        415);
     EXPECT_EQ(PedirHttp(no_->porta(), "POST", "/faucet",
-                    R"({"endereco":")" + nova.endereco + R"(","valor":18446744073709551615})").corpo,
+                        R"({"endereco":")" + nova.endereco + R"(","valor":18446744073709551615})")
+                  .corpo,
               "faucet sem saldo suficiente");
     EXPECT_EQ(saldo(nova.endereco), 250u);
 }
@@ -367,7 +370,8 @@ TEST_F(NoTeste, SomaDosSaldosSobSubmissoesConcorrentes) {
     std::vector<std::string> destinos{c.a.endereco, c.b.endereco};
     for (const auto& r : remetentes) {
         destinos.push_back(r.endereco);
-        RespostaBruta ok = PedirHttp(no_->porta(), "POST", "/faucet", R"({"endereco":")" + r.endereco + R"(","valor":1000000})");
+        RespostaBruta ok =
+            PedirHttp(no_->porta(), "POST", "/faucet", R"({"endereco":")" + r.endereco + R"(","valor":1000000})");
         ASSERT_EQ(ok.status, 200) << ok.corpo;
     }
     constexpr int kPorThread = 25;
@@ -380,7 +384,8 @@ TEST_F(NoTeste, SomaDosSaldosSobSubmissoesConcorrentes) {
                 for (int n = 0; n < kPorThread; ++n) {
                     std::uint64_t nonce = network::ObterConta(remetentes[i].endereco).valor.Nonce;
                     const std::string& para = destinos[(i + static_cast<std::size_t>(n + lado)) % destinos.size()];
-                    Transacao tx = Assinada(remetentes[i], para, 100 + static_cast<std::uint64_t>(lado), kTaxa + lado, nonce);
+                    Transacao tx =
+                        Assinada(remetentes[i], para, 100 + static_cast<std::uint64_t>(lado), kTaxa + lado, nonce);
                     Erro e = network::EnviarTransacaoObjeto(tx);
                     if (!e) {
                         aceitas++;
@@ -447,7 +452,8 @@ TEST(NoDados, ReinicioMantemSaldosNoncesHistoricoEBlocos) {
         NoFilho no(pasta.caminho(), {"--dados", dados.string(), "--bloco-ms", "50"});
         ASSERT_TRUE(no.ok()) << no.log();
         network::SetNodeURL(no.url());
-        RespostaBruta f = PedirHttp(no.porta(), "POST", "/faucet", R"({"endereco":")" + x.endereco + R"(","valor":1000000})");
+        RespostaBruta f =
+            PedirHttp(no.porta(), "POST", "/faucet", R"({"endereco":")" + x.endereco + R"(","valor":1000000})");
         ASSERT_EQ(f.status, 200) << f.corpo;
         tx = Assinada(x, y.endereco, 400000, 10000, 0);
         ASSERT_FALSE(network::EnviarTransacaoObjeto(tx));
@@ -510,7 +516,8 @@ TEST(NoDados, InterrupcaoSelaOsPendentesEGuardaORelogio) {
         NoFilho no(pasta.caminho(), args);
         ASSERT_TRUE(no.ok()) << no.log();
         network::SetNodeURL(no.url());
-        RespostaBruta f = PedirHttp(no.porta(), "POST", "/faucet", R"({"endereco":")" + x.endereco + R"(","valor":1000000})");
+        RespostaBruta f =
+            PedirHttp(no.porta(), "POST", "/faucet", R"({"endereco":")" + x.endereco + R"(","valor":1000000})");
         ASSERT_EQ(f.status, 200) << f.corpo;
         ASSERT_FALSE(network::EnviarTransacaoObjeto(Assinada(x, y.endereco, 400000, 10000, 0)));
         auto h = network::ObterHistorico(x.endereco).valor;
@@ -553,7 +560,8 @@ TEST(NoDados, DiscoCheioParaONoComStatus1) {
         NoFilho no(pasta.caminho(), args);
         ASSERT_TRUE(no.ok()) << no.log();
         network::SetNodeURL(no.url());
-        RespostaBruta f = PedirHttp(no.porta(), "POST", "/faucet", R"({"endereco":")" + x.endereco + R"(","valor":100000000})");
+        RespostaBruta f =
+            PedirHttp(no.porta(), "POST", "/faucet", R"({"endereco":")" + x.endereco + R"(","valor":100000000})");
         ASSERT_EQ(f.status, 200) << f.corpo;
 
         std::uintmax_t maior = no.log().size();
@@ -631,9 +639,11 @@ TEST(NoArgumentos, AjudaListaCadaOpcaoComOPadrao) {
 
 TEST(NoArgumentos, OpcoesInvalidasSaoErroDeUso) {
     PastaTemporaria pasta;
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--porta", "x"}, {"--bloco-ms", "0"}, {"--taxa-minima", "-1"}, {"--desconhecida"},
-          {"--dados"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--porta", "x"},
+                                                 {"--bloco-ms", "0"},
+                                                 {"--taxa-minima", "-1"},
+                                                 {"--desconhecida"},
+                                                 {"--dados"}}) {
         Saida s = Executar(ZORVAN_NODE_BIN, args);
         EXPECT_EQ(s.codigo, 2) << args[0];
         EXPECT_NE(s.err.find("uso: zorvan-node"), std::string::npos);

@@ -81,10 +81,9 @@ TEST(ServidorHttp, PrazosFecham) {
 TEST(ServidorHttp, RespostasDeTrabalhadoresMantemAOrdem) {
     ServidorTeste srv(node::LimitesHttp{});
     SocketCru s(srv.porta());
-    ASSERT_TRUE(s.Enviar(
-        "GET /lento HTTP/1.1\r\n\r\n"
-        "POST /eco HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n"
-        "GET /depois HTTP/1.1\r\n\r\n"));
+    ASSERT_TRUE(s.Enviar("GET /lento HTTP/1.1\r\n\r\n"
+                         "POST /eco HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n"
+                         "GET /depois HTTP/1.1\r\n\r\n"));
     EXPECT_EQ(s.LerResposta().corpo, "lento");
     EXPECT_EQ(s.LerResposta().corpo, "POST /eco abcde");
     EXPECT_EQ(s.LerResposta().corpo, "GET /depois ");

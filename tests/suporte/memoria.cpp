@@ -70,8 +70,8 @@ bool examinavel(const Mapeamento& m) {
 // Reads memory that may be a freed block or a redzone: the sanitizers must not watch this loop,
 // and it calls no library function they would intercept.
 __attribute__((no_sanitize("address", "thread"))) void procurarEm(const Mapeamento& m,
-                                                                    const std::vector<std::uint8_t>& agulha,
-                                                                    std::vector<Ocorrencia>& achados) {
+                                                                  const std::vector<std::uint8_t>& agulha,
+                                                                  std::vector<Ocorrencia>& achados) {
     const std::size_t n = agulha.size();
     if (n == 0 || m.fim - m.inicio < n) return;
     const auto* inicio = reinterpret_cast<const volatile std::uint8_t*>(m.inicio);

@@ -25,8 +25,8 @@ public:
     // all others at once (404 when empty).
     NoComPortao(Filtro retido, Manipulador depois, Manipulador livre = {},
                 std::chrono::milliseconds prazo = std::chrono::seconds(10)) {
-        no_.responder([this, retido = std::move(retido), depois = std::move(depois), livre = std::move(livre),
-                       prazo](const httplib::Request& req, httplib::Response& res) {
+        no_.responder([this, retido = std::move(retido), depois = std::move(depois), livre = std::move(livre), prazo](
+                          const httplib::Request& req, httplib::Response& res) {
             if (!retido(req)) {
                 if (livre) livre(req, res);
                 else res.status = 404;

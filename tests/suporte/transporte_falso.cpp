@@ -79,8 +79,7 @@ Resultado<network::RespostaHttp> TransporteFalso::Trocar(const network::PedidoHt
             ++segurados_;
             cv_.notify_all();
             // Polled: the caller's flag has no way to wake this wait.
-            while (segurar_ && !(foiCancelado = !surdo && cancelado()))
-                cv_.wait_for(g, std::chrono::milliseconds(2));
+            while (segurar_ && !(foiCancelado = !surdo && cancelado())) cv_.wait_for(g, std::chrono::milliseconds(2));
             --segurados_;
         } else {
             foiCancelado = cancelado();
@@ -105,8 +104,7 @@ Resultado<network::RespostaHttp> TransporteFalso::Trocar(const network::PedidoHt
     }
     if (lerCorpo && r.corpo.size() > p.limiteCorpo)
         resposta.erroLeitura = Erro(p.metodo + " " + p.url + ": resposta do nó maior que o limite");
-    else if (lerCorpo)
-        resposta.corpo = r.corpo;
+    else if (lerCorpo) resposta.corpo = r.corpo;
     std::lock_guard<std::mutex> g(m_);
     --emCurso_;
     cv_.notify_all();

@@ -142,8 +142,8 @@ QList<std::pair<QString, bool>> LinhasDosValidadores(QWidget* raiz) {
     QAbstractItemModel* modelo = lista && !lista->isHidden() ? lista->model() : nullptr;
     for (int i = 0; modelo && i < modelo->rowCount(); ++i) {
         const QModelIndex indice = modelo->index(i, 0);
-        linhas.push_back({indice.data(Qt::DisplayRole).toString(),
-                          qvariant_cast<QFont>(indice.data(Qt::FontRole)).bold()});
+        linhas.push_back(
+            {indice.data(Qt::DisplayRole).toString(), qvariant_cast<QFont>(indice.data(Qt::FontRole)).bold()});
     }
     return linhas;
 }
@@ -249,7 +249,9 @@ NoDeTeste::NoDeTeste() {
     rotas_["/conta/"] = {200, R"({"endereco":"x","saldo":250000000,"saldo_kuvra":2.5,"nonce":3})"};
     rotas_["/taxa"] = {200, R"({"taxa_minima":10000})"};
     rotas_["/historico/"] = {200, "[]"};
-    rotas_["/estatisticas"] = {200, R"({"altura":42,"poh_tick":1234,"poh_hash":"abcdef","total_stake":100000000,"validadores_ativos":1,"peers_conectados":0,"taxa_minima":10000})"};
+    rotas_["/estatisticas"] = {
+        200,
+        R"({"altura":42,"poh_tick":1234,"poh_hash":"abcdef","total_stake":100000000,"validadores_ativos":1,"peers_conectados":0,"taxa_minima":10000})"};
     rotas_["/pos/lider"] = {200, R"({"proxima_altura":43,"lider_atual":"02aa","escala_lideres":[]})"};
     rotas_["/pos/validadores"] = {200, R"({"validadores":[]})"};
     no_.responder([this](const httplib::Request& req, httplib::Response& res) {

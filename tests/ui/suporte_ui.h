@@ -150,8 +150,8 @@ int ExecutarTestesUi(int argc, char** argv, QObject& testes);
 
 }  // namespace zorvan::teste
 
-#define ZORVAN_TESTES_UI(Classe)                                \
-    int main(int argc, char** argv) {                           \
-        Classe testes;                                          \
+#define ZORVAN_TESTES_UI(Classe)                                    \
+    int main(int argc, char** argv) {                               \
+        Classe testes;                                              \
         return zorvan::teste::ExecutarTestesUi(argc, argv, testes); \
     }

@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 
-
 #include "cliente/desktop/ui/dashboard.h"
 #include "cliente/desktop/ui/telas.h"
 #include "cliente/desktop/ui/theme.h"
@@ -149,8 +148,12 @@ private slots:
         QTest::addColumn<QString>("botao");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("entrada");
-        QTest::newRow("enviar") << "↗️  Enviar Zorvan" << "enviar" << "↗️  Enviar ZVX";
-        QTest::newRow("receber") << "↙️  Receber Fundos" << "receber" << "↙️  Receber";
+        QTest::newRow("enviar") << "↗️  Enviar Zorvan"
+                                << "enviar"
+                                << "↗️  Enviar ZVX";
+        QTest::newRow("receber") << "↙️  Receber Fundos"
+                                 << "receber"
+                                 << "↙️  Receber";
     }
     void inicioAtalhosNavegam() {
         QFETCH(QString, botao);
@@ -240,8 +243,9 @@ private slots:
         auto e = Abrir("receber");
         QWidget* v = Vista(e);
         const QStringList textos = TextosDosRotulos(v);
-        QCOMPARE(textos.mid(0, 2), (QStringList{"↙️  Receber Zorvan",
-                                                "Apresente o QR Code ou compartilhe seu endereço público para receber kuvras"}));
+        QCOMPARE(textos.mid(0, 2),
+                 (QStringList{"↙️  Receber Zorvan",
+                              "Apresente o QR Code ou compartilhe seu endereço público para receber kuvras"}));
         const int i = textos.indexOf("Sua Chave Pública Canônica:");
         QVERIFY(i >= 0);
         QCOMPARE(textos[i + 1], Q(e->endereco));
@@ -272,18 +276,20 @@ private slots:
         NoDeTeste no;
         const std::string eu = wallet::ObterEnderecoHexString(ChaveDeTeste(3));
         const std::string outro = "03" + std::string(56, 'b') + "12345678";
-        const std::string json = fmt::format("[{},{},{}]", Entrada(outro, eu, 123456789, 10000, 0),
-                                             Entrada(eu, outro, 50000000, 20000, 4), Entrada(eu, eu, 100000000, 10000, 5));
+        const std::string json =
+            fmt::format("[{},{},{}]", Entrada(outro, eu, 123456789, 10000, 0), Entrada(eu, outro, 50000000, 20000, 4),
+                        Entrada(eu, eu, 100000000, 10000, 5));
         no.Responder("/historico/", 200, json);
         auto e = Abrir("historico");
         QWidget* v = Vista(e);
         QCOMPARE(TextosDosRotulos(v).value(0), QStringLiteral("📜  Histórico de Transações"));
         const QString eles = "03bbbbbb...12345678", mim = Q(eu.substr(0, 8) + "..." + eu.substr(58));
-        QTRY_COMPARE(LinhasDoHistorico(v),
-                     (QStringList{"↙️ 1.2346 ZVX | Crédito Recebido | Contraparte: " + eles + " | Nonce #0 | Taxa: 10000 zorvit",
-                                  "↗️ 0.5000 ZVX | Transferência Enviada | Contraparte: " + eles +
-                                      " | Nonce #4 | Taxa: 20000 zorvit",
-                                  "↙️ 1.0000 ZVX | Crédito Recebido | Contraparte: " + mim + " | Nonce #5 | Taxa: 10000 zorvit"}));
+        QTRY_COMPARE(
+            LinhasDoHistorico(v),
+            (QStringList{
+                "↙️ 1.2346 ZVX | Crédito Recebido | Contraparte: " + eles + " | Nonce #0 | Taxa: 10000 zorvit",
+                "↗️ 0.5000 ZVX | Transferência Enviada | Contraparte: " + eles + " | Nonce #4 | Taxa: 20000 zorvit",
+                "↙️ 1.0000 ZVX | Crédito Recebido | Contraparte: " + mim + " | Nonce #5 | Taxa: 10000 zorvit"}));
         QCOMPARE(no.Contar("/historico/" + eu), 1);
         // Received in green, sent in red.
         QListView* lista = ListaDe(v, "listaHistorico");
@@ -371,8 +377,8 @@ private slots:
         const std::string eu = wallet::ObterEnderecoHexString(ChaveDeTeste(3));
         no.Responder(RespostaComNumero(eu));
         int vistas = 0;  // read under the fake's lock only
-        no.Segurar([&vistas](const TrocaRecebida& t) { return t.caminho.rfind("/historico/", 0) == 0 && vistas++ == 0; },
-                   true);
+        no.Segurar(
+            [&vistas](const TrocaRecebida& t) { return t.caminho.rfind("/historico/", 0) == 0 && vistas++ == 0; }, true);
         auto e = Abrir("historico");
         QWidget* v = Vista(e);
         QVERIFY(no.EsperarSegurados(1));

@@ -80,31 +80,48 @@ private slots:
         QTest::addColumn<void*>("construtor");
         QTest::addColumn<QStringList>("textos");
         QTest::newRow("login") << reinterpret_cast<void*>(&Login)
-                               << QStringList{"Zorvan Wallet", "Acesse suas contas com criptografia nativa secp256k1",
-                                              "Carteira Cadastrada:", "Senha de Acesso:",
-                                              "Digite a senha de descriptografia...", "🔓  Desbloquear Carteira",
-                                              "➕  Nova Carteira", "🔄  Restaurar via Seed", "🌓 Alternar Tema Claro/Escuro",
+                               << QStringList{"Zorvan Wallet",
+                                              "Acesse suas contas com criptografia nativa secp256k1",
+                                              "Carteira Cadastrada:",
+                                              "Senha de Acesso:",
+                                              "Digite a senha de descriptografia...",
+                                              "🔓  Desbloquear Carteira",
+                                              "➕  Nova Carteira",
+                                              "🔄  Restaurar via Seed",
+                                              "🌓 Alternar Tema Claro/Escuro",
                                               "Zorvan Blockchain • Proof of History • 100% Processos Nativos"};
         QTest::newRow("criação") << reinterpret_cast<void*>(&Setup)
                                  << QStringList{"Criação de Carteira Segura (BIP-39)", "#01", "#12",
                                                 "✅  Já anotei todas as 12 palavras com segurança", "Voltar ao Início"};
         QTest::newRow("quiz") << reinterpret_cast<void*>(&Quiz)
-                              << QStringList{"Confirmação de Backup da Carteira",
-                                             "Para garantir que seu backup está correto, digite as duas palavras solicitadas:",
-                                             "Nova Senha de Acesso:", "Defina uma senha mestre (mínimo 6 caracteres)",
-                                             "Confirme sua senha", "🔒  Criptografar e Salvar Carteira", "Cancelar"};
+                              << QStringList{
+                                     "Confirmação de Backup da Carteira",
+                                     "Para garantir que seu backup está correto, digite as duas palavras solicitadas:",
+                                     "Nova Senha de Acesso:",
+                                     "Defina uma senha mestre (mínimo 6 caracteres)",
+                                     "Confirme sua senha",
+                                     "🔒  Criptografar e Salvar Carteira",
+                                     "Cancelar"};
         QTest::newRow("restaurar") << reinterpret_cast<void*>(&Restaurar)
                                    << QStringList{"Restaurar Carteira Existente",
                                                   "Cole ou digite suas 12 palavras mnemônicas separadas por espaço:",
-                                                  "palavra1 palavra2 ... palavra12", "Senha de Acesso:",
+                                                  "palavra1 palavra2 ... palavra12",
+                                                  "Senha de Acesso:",
                                                   "Defina a nova senha para proteger este dispositivo",
-                                                  "🔄  Restaurar e Abrir Carteira", "Voltar"};
+                                                  "🔄  Restaurar e Abrir Carteira",
+                                                  "Voltar"};
         QTest::newRow("painel") << reinterpret_cast<void*>(&Painel)
-                                << QStringList{"Zorvan", "Wallet v1.0", "📊  Visão Geral", "↗️  Enviar ZVX", "⚙️  Configurações",
-                                               "☀️  Modo Claro", "Conectando ao nó..."};
+                                << QStringList{"Zorvan",
+                                               "Wallet v1.0",
+                                               "📊  Visão Geral",
+                                               "↗️  Enviar ZVX",
+                                               "⚙️  Configurações",
+                                               "☀️  Modo Claro",
+                                               "Conectando ao nó..."};
         QTest::newRow("painel móvel") << reinterpret_cast<void*>(&PainelMovel)
-                                      << QStringList{"Zorvan", "Conectando ao nó...", "☀️", "📊\nInício", "↗️\nEnviar",
-                                                     "↙️\nReceber", "⚙️\nAjustes"};
+                                      << QStringList{"Zorvan",         "Conectando ao nó...", "☀️",
+                                                     "📊\nInício",      "↗️\nEnviar",      "↙️\nReceber",
+                                                     "⚙️\nAjustes"};
     }
     void arvoreTemOsTextos() {
         QFETCH(void*, construtor);
@@ -128,17 +145,16 @@ private slots:
         auto conferir = [&semNome](QWidget* raiz, const QString& onde) {
             int campos = 0;
             for (QWidget* w : raiz->findChildren<QWidget*>()) {
-                const bool campo = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
-                                   qobject_cast<QPlainTextEdit*>(w);
+                const bool campo =
+                    qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w);
                 if (!campo || !w->isVisible() || qobject_cast<QComboBox*>(w->parentWidget())) continue;
                 ++campos;
                 QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
                 // Its own name, or a label tied to it (on Linux a select reads its option as its
                 // name and is named through that tie instead).
-                const bool nomeado = !w->accessibleName().trimmed().isEmpty() ||
-                                     (i && !i->relations(QAccessible::Labelled).isEmpty());
-                if (!nomeado)
-                    semNome << onde + QStringLiteral(": ") + QLatin1String(w->metaObject()->className());
+                const bool nomeado =
+                    !w->accessibleName().trimmed().isEmpty() || (i && !i->relations(QAccessible::Labelled).isEmpty());
+                if (!nomeado) semNome << onde + QStringLiteral(": ") + QLatin1String(w->metaObject()->className());
             }
             return campos;
         };

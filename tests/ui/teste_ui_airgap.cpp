@@ -98,15 +98,23 @@ private slots:
         QTest::addColumn<QString>("quantia");
         QTest::addColumn<QString>("nonce");
         QTest::addColumn<QString>("mensagem");
-        const QString proprio = QString::fromStdString(wallet::ObterEnderecoHexString(
-            wallet::MnemonicParaChavePrivada(kMnemonicTeste).valor));
-        QTest::newRow("destino") << QString::fromStdString(kDestino.substr(1)) << "1" << "0"
+        const QString proprio = QString::fromStdString(
+            wallet::ObterEnderecoHexString(wallet::MnemonicParaChavePrivada(kMnemonicTeste).valor));
+        QTest::newRow("destino") << QString::fromStdString(kDestino.substr(1)) << "1"
+                                 << "0"
                                  << "Endereço de destino inválido! Deve conter exatamente 66 caracteres hexadecimais.";
-        QTest::newRow("destino fora da curva") << QString::fromStdString("02" + std::string(64, 'b')) << "x" << ""
-                                               << "Endereço de destino inválido! Deve conter exatamente 66 caracteres hexadecimais.";
-        QTest::newRow("proprio") << proprio << "x" << "" << "O endereço de destino não pode ser o seu próprio endereço.";
-        QTest::newRow("quantia") << QString::fromStdString(kDestino) << "NaN" << "" << "Digite uma quantia válida maior que zero.";
-        QTest::newRow("nonce") << QString::fromStdString(kDestino) << "1" << ""
+        QTest::newRow("destino fora da curva")
+            << QString::fromStdString("02" + std::string(64, 'b')) << "x"
+            << ""
+            << "Endereço de destino inválido! Deve conter exatamente 66 caracteres hexadecimais.";
+        QTest::newRow("proprio") << proprio << "x"
+                                 << ""
+                                 << "O endereço de destino não pode ser o seu próprio endereço.";
+        QTest::newRow("quantia") << QString::fromStdString(kDestino) << "NaN"
+                                 << ""
+                                 << "Digite uma quantia válida maior que zero.";
+        QTest::newRow("nonce") << QString::fromStdString(kDestino) << "1"
+                               << ""
                                << "Digite um Nonce sequencial numérico válido (ex: 0, 1, 2...).";
     }
     void recusasMostramAMensagemEmDialogo() {

@@ -53,7 +53,8 @@ class TesteCapturas : public QObject {
             (void)wallet::SalvarCarteira("carteira_02a1b2.dat", "x", "123456");
             ExibirTelaLogin(amb->janela());
             // "login-dialogo", "login-lista": an error dialog, the select's open list above it.
-            if (tela == QLatin1String("login-dialogo")) MostrarErro(amb->janela(), QStringLiteral("Digite a sua senha de acesso"));
+            if (tela == QLatin1String("login-dialogo"))
+                MostrarErro(amb->janela(), QStringLiteral("Digite a sua senha de acesso"));
             if (tela == QLatin1String("login-lista")) amb->conteudo()->findChild<QComboBox*>()->showPopup();
         } else if (tela == QLatin1String("criacao")) {
             ExibirTelaSetup(amb->janela());
@@ -65,13 +66,14 @@ class TesteCapturas : public QObject {
                 const std::string eu = wallet::ObterEnderecoHexString(chave.valor), outro = "03" + std::string(64, 'e');
                 const std::string entrada = "{\"de\":\"%1\",\"para\":\"%2\",\"valor\":%3,\"taxa\":10000,\"nonce\":%4}";
                 no.emplace();
-                no->Responder("/historico/",
-                             200, QStringLiteral("[%1,%2]")
-                                      .arg(Q(entrada).arg(Q(outro), Q(eu)).arg(500000000).arg(0),
-                                           Q(entrada).arg(Q(eu), Q(outro)).arg(123456789).arg(0))
-                                      .toStdString());
+                no->Responder("/historico/", 200,
+                              QStringLiteral("[%1,%2]")
+                                  .arg(Q(entrada).arg(Q(outro), Q(eu)).arg(500000000).arg(0),
+                                       Q(entrada).arg(Q(eu), Q(outro)).arg(123456789).arg(0))
+                                  .toStdString());
                 // The wallet's own validator (bold) and another.
-                const QString validador = QStringLiteral(R"({"endereco":"%1","stake":%2,"ativo":%3,"blocos_produzidos":%4})");
+                const QString validador =
+                    QStringLiteral(R"({"endereco":"%1","stake":%2,"ativo":%3,"blocos_produzidos":%4})");
                 no->Responder("/pos/validadores", 200,
                               QStringLiteral(R"({"validadores":[%1,%2]})")
                                   .arg(validador.arg(Q(eu)).arg(123456789000).arg("true").arg(4321),

@@ -1,22 +1,22 @@
 // The shared widgets: navigation bars, cards, the balance card, QR images, dialogs.
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QImage>
 #include <QMainWindow>
-#include <QAbstractItemView>
-#include <QAbstractScrollArea>
-#include <QComboBox>
 #include <QTest>
 
 #include <fstream>
 
 #include "cliente/desktop/ui/components.h"
 #include "cliente/desktop/ui/dashboard.h"
-#include "cliente/desktop/ui/telas.h"
 #include "cliente/desktop/ui/dialogos.h"
 #include "cliente/desktop/ui/mobile_nav.h"
 #include "cliente/desktop/ui/qrcode.h"
+#include "cliente/desktop/ui/telas.h"
 #include "cliente/desktop/ui/theme.h"
 #include "ui/suporte_ui.h"
 
@@ -74,7 +74,8 @@ private slots:
         for (auto* area : todas) {
             // A select's own list is Qt's, polished before the select reaches us: its pop-up's
             // style sheet, checked below, is what gives its entries back.
-            if (QWidget* popup = area->parentWidget(); popup && qobject_cast<QComboBox*>(popup->parentWidget())) continue;
+            if (QWidget* popup = area->parentWidget(); popup && qobject_cast<QComboBox*>(popup->parentWidget()))
+                continue;
             ++areas;
             // Unpolished, the style sheet gives back the fill it switched off itself (and only
             // that one): what it noted is what shows then.
@@ -89,7 +90,8 @@ private slots:
     void sidebarDestacaOItemAtivo_data() {
         QTest::addColumn<QString>("ativo");
         QTest::addColumn<QString>("destacado");
-        QTest::newRow("enviar") << "enviar" << "↗️  Enviar ZVX";
+        QTest::newRow("enviar") << "enviar"
+                                << "↗️  Enviar ZVX";
         QTest::newRow("desconhecido") << "historico" << QString();
         QTest::newRow("caixa diferente") << "Enviar" << QString();
     }
@@ -97,8 +99,8 @@ private slots:
         QFETCH(QString, ativo);
         QFETCH(QString, destacado);
         std::vector<std::string> escolhidos;
-        std::unique_ptr<QWidget> s(CriarSidebar(Itens(), ativo.toStdString(),
-                                                [&](const std::string& id) { escolhidos.push_back(id); }, {}, "status"));
+        std::unique_ptr<QWidget> s(CriarSidebar(
+            Itens(), ativo.toStdString(), [&](const std::string& id) { escolhidos.push_back(id); }, {}, "status"));
         QStringList altos;
         for (const auto& item : Itens()) {
             QPushButton* b = AcharBotao(s.get(), Q(item.Icone + "  " + item.Label));
@@ -112,7 +114,8 @@ private slots:
 
     void sidebarSemItensMantemTemaEStatus() {
         int temas = 0;
-        std::unique_ptr<QWidget> s(CriarSidebar({}, "dashboard", {}, [&] { ++temas; }, "🟢 Online | Bloco #7"));
+        std::unique_ptr<QWidget> s(CriarSidebar(
+            {}, "dashboard", {}, [&] { ++temas; }, "🟢 Online | Bloco #7"));
         const auto botoes = s->findChildren<QPushButton*>();
         QCOMPARE(botoes.size(), 1);
         botoes.front()->click();
@@ -140,7 +143,8 @@ private slots:
         if (!w) w = AcharRotulo(s.get(), filho);
         QVERIFY(w);
         QList<QRect> linhas;
-        for (QWidget* irmao : w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) linhas << irmao->geometry();
+        for (QWidget* irmao : w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            linhas << irmao->geometry();
         std::sort(linhas.begin(), linhas.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
         QCOMPARE(linhas.size(), filhos);
         for (int i = 1; i < linhas.size(); ++i) QCOMPARE(linhas[i].top() - linhas[i - 1].bottom() - 1, 10);
@@ -155,11 +159,14 @@ private slots:
         QTest::addColumn<QString>("botaoSidebar");
         QTest::addColumn<QString>("botaoCabecalho");
         QTest::newRow("light") << "light" << QColor(241, 245, 249) << QColor(248, 250, 252) << QColor(241, 245, 249)
-                               << "🌙  Modo Noturno" << "🌙";
-        QTest::newRow("dark") << "dark" << QColor(8, 11, 22) << QColor(8, 11, 22) << QColor(10, 14, 26) << "☀️  Modo Claro"
+                               << "🌙  Modo Noturno"
+                               << "🌙";
+        QTest::newRow("dark") << "dark" << QColor(8, 11, 22) << QColor(8, 11, 22) << QColor(10, 14, 26)
+                              << "☀️  Modo Claro"
                               << "☀️";
         QTest::newRow("outro") << "LIGHT" << QColor(8, 11, 22) << QColor(8, 11, 22) << QColor(10, 14, 26)
-                               << "☀️  Modo Claro" << "☀️";
+                               << "☀️  Modo Claro"
+                               << "☀️";
     }
     void sidebarEBarrasSeguemOTema() {
         QFETCH(QString, tema);
@@ -221,11 +228,11 @@ private slots:
     // whole address on the clipboard and confirms.
     void cartaoDeSaldoCopiaOEnderecoInteiro() {
         int enviar = 0, receber = 0;
-        QWidget* card = CriarCryptoCard(kEndereco, "2.5000 ZVX", "250000000 zorvit", amb->janela(), [&] { ++enviar; },
-                                        [&] { ++receber; });
+        QWidget* card = CriarCryptoCard(
+            kEndereco, "2.5000 ZVX", "250000000 zorvit", amb->janela(), [&] { ++enviar; }, [&] { ++receber; });
         amb->janela()->setCentralWidget(card);
-        for (const char* t : {"ZORVAN MAINNET", "⚡ Fast Finality PoH", "Saldo Disponível", "2.5000 ZVX", "250000000 zorvit",
-                              "Endereço:"})
+        for (const char* t : {"ZORVAN MAINNET", "⚡ Fast Finality PoH", "Saldo Disponível", "2.5000 ZVX",
+                              "250000000 zorvit", "Endereço:"})
             QVERIFY2(AcharRotulo(card, t), t);
         QVERIFY(AcharRotulo(card, Q(kEndereco.substr(0, 8) + "..." + kEndereco.substr(58))));
         QCOMPARE(static_cast<Retangulo*>(card)->preenchimento(), QColor(12, 16, 36, 255));

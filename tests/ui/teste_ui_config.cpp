@@ -25,8 +25,7 @@ class TesteConfig : public QObject {
 
     // The settings view of a real dashboard (theme and lock need its frame).
     QWidget* AbrirNoDashboard() {
-        ui::ExibirDashboard(amb->janela(), wallet::MnemonicParaChavePrivada(kMnemonicTeste).valor,
-                            "carteira_032864.dat");
+        ui::ExibirDashboard(amb->janela(), wallet::MnemonicParaChavePrivada(kMnemonicTeste).valor, "carteira_032864.dat");
         ui::EstadoDoDashboard(amb->janela())->Navegar("config");
         return amb->janela()->centralWidget()->findChild<QWidget*>("config");
     }
@@ -50,9 +49,12 @@ private slots:
     void filhosNaOrdemETemaDestacado() {
         QWidget* vista = AbrirNoDashboard();
         QVERIFY(vista);
-        const QStringList esperados = {"⚙️  Configurações & Temas", "🎨  Aparência da Carteira:",
-                                       "Endereço do Nó RPC / REST da Blockchain:", "Latência: não testado",
-                                       "📖  Adicionar Contato", "Arquivo de Carteira Ativo: carteira_032864.dat"};
+        const QStringList esperados = {"⚙️  Configurações & Temas",
+                                       "🎨  Aparência da Carteira:",
+                                       "Endereço do Nó RPC / REST da Blockchain:",
+                                       "Latência: não testado",
+                                       "📖  Adicionar Contato",
+                                       "Arquivo de Carteira Ativo: carteira_032864.dat"};
         const QStringList rotulos = TextosDosRotulos(vista);
         int de = 0;
         for (const QString& e : esperados) {
@@ -149,13 +151,16 @@ private slots:
         QLineEdit* endereco = AcharEntrada(v.vista, "Endereço Hex (66 caracteres)");
         const QString valido = QStringLiteral("03") + QString(64, 'E');  // an address in upper case
         for (const auto& [n, e] : std::vector<std::pair<QString, QString>>{
-                 {"", valido}, {"Ana", QString(65, 'a')}, {"Ana", QString(66, 'z')},
+                 {"", valido},
+                 {"Ana", QString(65, 'a')},
+                 {"Ana", QString(66, 'z')},
                  {"Ana", QStringLiteral("03") + QString(64, 'b')}}) {  // hexadecimal, not on the curve
             nome->setText(n);
             endereco->setText(e);
             AcharBotao(v.vista, "Salvar no Catálogo")->click();
-            QCOMPARE(LerEFecharDialogo(), std::make_pair(QStringLiteral("Erro"),
-                                               QStringLiteral("Digite um nome e uma chave pública de 66 caracteres hex")));
+            QCOMPARE(LerEFecharDialogo(),
+                     std::make_pair(QStringLiteral("Erro"),
+                                    QStringLiteral("Digite um nome e uma chave pública de 66 caracteres hex")));
             QCOMPARE(endereco->text(), e);  // kept as typed
         }
         QVERIFY(wallet::ListarContatos().empty());
@@ -163,7 +168,8 @@ private slots:
         nome->setText("  Ana ");
         endereco->setText(" " + valido + " ");
         AcharBotao(v.vista, "Salvar no Catálogo")->click();
-        QCOMPARE(LerEFecharDialogo(), std::make_pair(QStringLiteral("Salvo"), QStringLiteral("Contato 'Ana' adicionado!")));
+        QCOMPARE(LerEFecharDialogo(),
+                 std::make_pair(QStringLiteral("Salvo"), QStringLiteral("Contato 'Ana' adicionado!")));
         QVERIFY(nome->text().isEmpty() && endereco->text().isEmpty());
         QCOMPARE(wallet::ListarContatos(), (std::vector<wallet::Contato>{{"Ana", valido.toStdString()}}));
     }
@@ -178,8 +184,8 @@ private slots:
         nome->setText("Ana");
         endereco->setText(QStringLiteral("02") + QString(64, 'a'));
         AcharBotao(v.vista, "Salvar no Catálogo")->click();
-        QCOMPARE(LerEFecharDialogo(),
-                 std::make_pair(QStringLiteral("Erro"), QString::fromStdString(catalogo + ": " + std::strerror(EISDIR))));
+        QCOMPARE(LerEFecharDialogo(), std::make_pair(QStringLiteral("Erro"),
+                                                     QString::fromStdString(catalogo + ": " + std::strerror(EISDIR))));
         QCOMPARE(nome->text(), QStringLiteral("Ana"));
         QCOMPARE(endereco->text(), QStringLiteral("02") + QString(64, 'a'));
     }

@@ -66,8 +66,9 @@ private slots:
         QVERIFY(AcharRotulo(s, "Conectando ao nó..."));
         QStringList legendas;
         for (auto* b : s->findChildren<QPushButton*>()) legendas << b->text();
-        QCOMPARE(legendas, (QStringList{"📊  Visão Geral", "↗️  Enviar ZVX", "↙️  Receber", "📜  Histórico", "🛡️  Validador PoS",
-                                        "📴  Air-Gapped", "⚙️  Configurações", "☀️  Modo Claro"}));
+        QCOMPARE(legendas, (QStringList{"📊  Visão Geral", "↗️  Enviar ZVX", "↙️  Receber", "📜  Histórico",
+                                        "🛡️  Validador PoS", "📴  Air-Gapped", "⚙️  Configurações",
+                                        "☀️  Modo Claro"}));
         QCOMPARE(ImportanciaDe(AcharBotao(s, "📊  Visão Geral")), Importancia::Alta);
         QVERIFY(e->areaConteudo->filho());
     }
@@ -145,8 +146,10 @@ private slots:
         QVERIFY(!Sidebar(amb->janela()));
         QVERIFY(Visivel(amb->janela(), "headerMobile"));
         QVERIFY(AcharRotulo(Visivel(amb->janela(), "headerMobile"), "Conectando ao nó..."));
-        const std::pair<const char*, const char*> entradas[] = {
-            {"↗️\nEnviar", "enviar"}, {"↙️\nReceber", "receber"}, {"⚙️\nAjustes", "config"}, {"📊\nInício", "dashboard"}};
+        const std::pair<const char*, const char*> entradas[] = {{"↗️\nEnviar", "enviar"},
+                                                                {"↙️\nReceber", "receber"},
+                                                                {"⚙️\nAjustes", "config"},
+                                                                {"📊\nInício", "dashboard"}};
         for (const auto& [legenda, id] : entradas) {
             QWidget* barra = Visivel(amb->janela(), "bottomNavBar");
             QVERIFY(barra);
@@ -174,19 +177,35 @@ private slots:
         const QString antes = QStringLiteral("Bloco: #1  •  Tick: 1  •  Hash: h");
         const qulonglong z = 123456789;
         const double k = 1.23456789;
-        QTest::newRow("hash de 16") << true << true << "0123456789abcdef" << "1.2346 ZVX" << "123456789 zorvit"
-                                    << "🟢 Online | Bloco #77" << "Bloco: #77  •  Tick: 9001  •  Hash: 0123456789abcdef" << z << k;
-        QTest::newRow("hash de 17") << true << true << "0123456789abcdefX" << "1.2346 ZVX" << "123456789 zorvit"
-                                    << "🟢 Online | Bloco #77" << "Bloco: #77  •  Tick: 9001  •  Hash: 0123456789abcdef..." << z << k;
-        QTest::newRow("conta falha, rede responde") << false << true << "aa" << "Offline" << "5 zorvit" << "🟢 Online | Bloco #77"
+        QTest::newRow("hash de 16") << true << true << "0123456789abcdef"
+                                    << "1.2346 ZVX"
+                                    << "123456789 zorvit"
+                                    << "🟢 Online | Bloco #77"
+                                    << "Bloco: #77  •  Tick: 9001  •  Hash: 0123456789abcdef" << z << k;
+        QTest::newRow("hash de 17") << true << true << "0123456789abcdefX"
+                                    << "1.2346 ZVX"
+                                    << "123456789 zorvit"
+                                    << "🟢 Online | Bloco #77"
+                                    << "Bloco: #77  •  Tick: 9001  •  Hash: 0123456789abcdef..." << z << k;
+        QTest::newRow("conta falha, rede responde") << false << true << "aa"
+                                                    << "Offline"
+                                                    << "5 zorvit"
+                                                    << "🟢 Online | Bloco #77"
                                                     << "Bloco: #77  •  Tick: 9001  •  Hash: aa" << z << k;
-        QTest::newRow("rede falha") << true << false << "aa" << "1.2346 ZVX" << "123456789 zorvit" << "🔴 Nó Inacessível"
-                                    << antes << z << k;
-        QTest::newRow("ambas falham") << false << false << "aa" << "Offline" << "5 zorvit" << "🔴 Nó Inacessível" << antes << z << k;
+        QTest::newRow("rede falha") << true << false << "aa"
+                                    << "1.2346 ZVX"
+                                    << "123456789 zorvit"
+                                    << "🔴 Nó Inacessível" << antes << z << k;
+        QTest::newRow("ambas falham") << false << false << "aa"
+                                      << "Offline"
+                                      << "5 zorvit"
+                                      << "🔴 Nó Inacessível" << antes << z << k;
         // Each text shows the node's own figure, not one computed from the other.
-        QTest::newRow("saldo e saldo_kuvra discordam") << true << true << "aa" << "7.0000 ZVX" << "123456789 zorvit"
-                                                       << "🟢 Online | Bloco #77" << "Bloco: #77  •  Tick: 9001  •  Hash: aa"
-                                                       << z << 7.0;
+        QTest::newRow("saldo e saldo_kuvra discordam") << true << true << "aa"
+                                                       << "7.0000 ZVX"
+                                                       << "123456789 zorvit"
+                                                       << "🟢 Online | Bloco #77"
+                                                       << "Bloco: #77  •  Tick: 9001  •  Hash: aa" << z << 7.0;
     }
     // Starting from an earlier successful poll, so texts a failure must keep are visible.
     void aplicarStatusEscreveOsTextos() {

@@ -104,8 +104,9 @@ private slots:
         NoDeTeste no;
         Formulario f = Abrir();
         QCOMPARE(TextosDosRotulos(f.vista),
-                 (QStringList{"↗️  Transferir Zorvan", "Selecionar Contato:", "Endereço do Destinatário (Chave Pública Hex):",
-                              "Quantia em ZVX:", "Taxa de Rede EIP-1559 Estimada: 10.000 zorvit (0.0001 ZVX)", ""}));
+                 (QStringList{"↗️  Transferir Zorvan",
+                              "Selecionar Contato:", "Endereço do Destinatário (Chave Pública Hex):", "Quantia em ZVX:",
+                              "Taxa de Rede EIP-1559 Estimada: 10.000 zorvit (0.0001 ZVX)", ""}));
         QVERIFY(f.contatos && f.destino && f.quantia);
         QCOMPARE(f.contatos->count(), 1);
         QCOMPARE(f.contatos->currentText(), QStringLiteral("Selecione um contato salvo..."));
@@ -157,16 +158,17 @@ private slots:
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<int>("pedidosConta");
         const QString outro = Q(kOutro);
-        QTest::newRow("destino curto") << "02abc" << "abc" << 500
+        QTest::newRow("destino curto") << "02abc"
+                                       << "abc" << 500
                                        << "Endereço de destino inválido! Deve possuir 66 caracteres hexadecimais." << 0;
-        QTest::newRow("destino fora da curva") << Q("03" + std::string(64, 'b')) << "abc" << 500
-                                               << "Endereço de destino inválido! Deve possuir 66 caracteres hexadecimais."
-                                               << 0;
-        QTest::newRow("o próprio endereço") << "EU" << "1" << 200 << "O destinatário não pode ser o seu próprio endereço."
-                                            << 0;
+        QTest::newRow("destino fora da curva")
+            << Q("03" + std::string(64, 'b')) << "abc" << 500
+            << "Endereço de destino inválido! Deve possuir 66 caracteres hexadecimais." << 0;
+        QTest::newRow("o próprio endereço") << "EU"
+                                            << "1" << 200 << "O destinatário não pode ser o seu próprio endereço." << 0;
         QTest::newRow("quantia") << outro << "1.5 " << 200 << "Digite uma quantia válida maior que zero." << 0;
-        QTest::newRow("conta") << outro << "1" << 500 << "Falha ao consultar estado da conta no nó: erro do servidor: 500"
-                               << 1;
+        QTest::newRow("conta") << outro << "1" << 500
+                               << "Falha ao consultar estado da conta no nó: erro do servidor: 500" << 1;
         QTest::newRow("saldo") << outro << "2.5" << 200
                                << "Saldo insuficiente! Você possui 2.5000 ZVX (Necessário: 2.5001 com taxa)." << 1;
     }
@@ -198,10 +200,14 @@ private slots:
         QTest::addColumn<int>("statusConta");
         QTest::addColumn<QString>("taxa");
         QTest::addColumn<QString>("quantia");
-        QTest::newRow("saldo menos taxa") << 200 << "10000" << "2.49990000";
-        QTest::newRow("taxa um abaixo do saldo") << 200 << "249999999" << "0.00000001";
-        QTest::newRow("taxa igual ao saldo") << 200 << "250000000" << "7";
-        QTest::newRow("conta falha") << 500 << "10000" << "7";
+        QTest::newRow("saldo menos taxa") << 200 << "10000"
+                                          << "2.49990000";
+        QTest::newRow("taxa um abaixo do saldo") << 200 << "249999999"
+                                                 << "0.00000001";
+        QTest::newRow("taxa igual ao saldo") << 200 << "250000000"
+                                             << "7";
+        QTest::newRow("conta falha") << 500 << "10000"
+                                     << "7";
     }
     void maximo() {
         QFETCH(int, statusConta);
@@ -314,8 +320,7 @@ private slots:
                 const QCursor* c = QGuiApplication::overrideCursor();
                 if (c && c->shape() == Qt::WaitCursor) ++comCursor;
             }
-            if (req.path.rfind("/conta/", 0) == 0)
-                res.set_content(kConta, "application/json");
+            if (req.path.rfind("/conta/", 0) == 0) res.set_content(kConta, "application/json");
             else if (req.path == "/taxa") res.set_content("{\"taxa_minima\":10000}", "application/json");
             else if (req.path != "/transacao") res.status = 404;
         });

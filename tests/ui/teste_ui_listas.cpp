@@ -184,8 +184,8 @@ private slots:
             Qt::Key tecla;
             int linha;  // -1: any row after the one before
         };
-        const Passo passos[] = {{Qt::Key_End, linhas - 1}, {Qt::Key_Home, 0},      {Qt::Key_PageDown, -1},
-                                {Qt::Key_PageDown, -1},    {Qt::Key_PageUp, -1},   {Qt::Key_End, linhas - 1},
+        const Passo passos[] = {{Qt::Key_End, linhas - 1}, {Qt::Key_Home, 0},    {Qt::Key_PageDown, -1},
+                                {Qt::Key_PageDown, -1},    {Qt::Key_PageUp, -1}, {Qt::Key_End, linhas - 1},
                                 {Qt::Key_PageUp, -1},      {Qt::Key_Home, 0}};
         int antes = 0;
         for (const Passo& p : passos) {
@@ -198,7 +198,14 @@ private slots:
             if (p.tecla == Qt::Key_PageUp && linhas > 100) QVERIFY2(atual < antes, qPrintable(onde));
             const QRect r = NaLista(lista, atual).adjusted(0, 0, 0, -10);  // the row without its gap
             const QRect visivel = lista->viewport()->geometry();
-            QVERIFY2(r.top() >= visivel.top() && r.bottom() <= visivel.bottom(), qPrintable(onde + QStringLiteral(" %1..%2 em %3..%4, barra %5/%6").arg(r.top()).arg(r.bottom()).arg(visivel.top()).arg(visivel.bottom()).arg(lista->verticalScrollBar()->value()).arg(lista->verticalScrollBar()->maximum())));
+            QVERIFY2(r.top() >= visivel.top() && r.bottom() <= visivel.bottom(),
+                     qPrintable(onde + QStringLiteral(" %1..%2 em %3..%4, barra %5/%6")
+                                           .arg(r.top())
+                                           .arg(r.bottom())
+                                           .arg(visivel.top())
+                                           .arg(visivel.bottom())
+                                           .arg(lista->verticalScrollBar()->value())
+                                           .arg(lista->verticalScrollBar()->maximum())));
             // Not under the cards either.
             const int fimDoCabecalho = cabecalho->mapTo(lista->window(), QPoint(0, cabecalho->height())).y();
             QVERIFY2(lista->mapTo(lista->window(), r.topLeft()).y() >= fimDoCabecalho, qPrintable(onde));
@@ -387,7 +394,11 @@ private slots:
                 }
             }
             const QString onde = QStringLiteral("linha %1: quantia até %2, legenda de %3 a %4 em %5")
-                                     .arg(i).arg(fimQuantia).arg(inicioLegenda).arg(fimLegenda).arg(img.width());
+                                     .arg(i)
+                                     .arg(fimQuantia)
+                                     .arg(inicioLegenda)
+                                     .arg(fimLegenda)
+                                     .arg(img.width());
             QVERIFY2(fimQuantia > 0 && fimLegenda > 0, qPrintable(onde));
             QVERIFY2(fimQuantia < inicioLegenda, qPrintable(onde));
             QVERIFY2(fimLegenda > img.width() - 30, qPrintable(onde));  // on the trailing edge, inside the card
@@ -416,7 +427,8 @@ private slots:
         VistaSolta v;
         QListView* lista = AbrirValidador(v, 2);
         QVERIFY(lista);
-        const QString a = lista->model()->index(0, 0).data().toString(), b = lista->model()->index(1, 0).data().toString();
+        const QString a = lista->model()->index(0, 0).data().toString(),
+                      b = lista->model()->index(1, 0).data().toString();
         QCOMPARE(a.mid(3), b.mid(3));  // all but the row number
         const int propria = Tinta(PintarLinha(lista, 0)), outra = Tinta(PintarLinha(lista, 1));
         QVERIFY2(propria > outra * 1.15, qPrintable(QStringLiteral("%1 / %2").arg(propria).arg(outra)));

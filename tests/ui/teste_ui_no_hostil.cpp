@@ -4,8 +4,8 @@
 // never stalls anywhere near a request's 5 s, the status and the views show their offline
 // texts, nothing crashes, the peak memory stays bounded, and once the node answers properly
 // again the dashboard shows it (the poller survived).
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -76,7 +76,7 @@ void RespostaValida(const std::string& eu, const httplib::Request& req, httplib:
 // The same answer for every path but /info and /conta/, which get their own.
 NoFalso::Manipulador PorCaminho(std::string info, std::string conta, std::string outros) {
     return [info = std::move(info), conta = std::move(conta), outros = std::move(outros)](const httplib::Request& req,
-                                                                                         httplib::Response& res) {
+                                                                                          httplib::Response& res) {
         res.set_content(Prefixo(req, "/info") ? info : Prefixo(req, "/conta/") ? conta : outros, "application/json");
     };
 }
@@ -143,7 +143,8 @@ class TesteNoHostil : public QObject {
         QVERIFY(IrPara(ItensNavegacaoPadrao()[3]));
         QTRY_VERIFY_WITH_TIMEOUT(RotuloVisivel(e->areaConteudo->filho(), Q(fluxos::kHistoricoVazio)), 20000);
         QVERIFY(IrPara(ItensNavegacaoPadrao()[4]));
-        QTRY_VERIFY_WITH_TIMEOUT(RotuloVisivel(e->areaConteudo->filho(), QStringLiteral("❌ Falha na leitura dos Ticks PoH")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            RotuloVisivel(e->areaConteudo->filho(), QStringLiteral("❌ Falha na leitura dos Ticks PoH")), 20000);
     }
 
     // With the node set, from a fresh peak of memory: the dashboard opened and every view gone
@@ -154,7 +155,8 @@ class TesteNoHostil : public QObject {
         const qint64 residente = qint64{1024} * MemoriaKiB("VmRSS");
         AbrirDashboard();
         const qint64 lacuna = NavegarEnquanto(minimoMs, [this] { return Offline(); });
-        QVERIFY2(lacuna >= 0 && lacuna < kLacunaMaximaMs, qPrintable(QStringLiteral("%1 ms sem atender a janela").arg(lacuna)));
+        QVERIFY2(lacuna >= 0 && lacuna < kLacunaMaximaMs,
+                 qPrintable(QStringLiteral("%1 ms sem atender a janela").arg(lacuna)));
         QVERIFY2(Offline(), qPrintable(e->statusTexto.Get() + " / " + e->saldoTexto.Get()));
         ConferirTextosOffline(tambemAsVistas);
         if (QTest::currentTestFailed()) return;
@@ -237,12 +239,14 @@ private slots:
     // The largest numbers that fit are shown exactly, not wrapped or rounded into others.
     void numerosNoLimite() {
         NoFalso no;
-        no.responder(PorCaminho(R"({"poh_tick":9223372036854775807,"poh_hash":"f","bloco_altura":18446744073709551615})",
-                                R"({"endereco":"x","saldo":18446744073709551615,"saldo_kuvra":184467440737.09552,"nonce":18446744073709551615})",
-                                "null"));
+        no.responder(PorCaminho(
+            R"({"poh_tick":9223372036854775807,"poh_hash":"f","bloco_altura":18446744073709551615})",
+            R"({"endereco":"x","saldo":18446744073709551615,"saldo_kuvra":184467440737.09552,"nonce":18446744073709551615})",
+            "null"));
         network::SetNodeURL(no.url());
         AbrirDashboard();
-        QTRY_COMPARE_WITH_TIMEOUT(e->statusTexto.Get(), QStringLiteral("🟢 Online | Bloco #18446744073709551615"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(e->statusTexto.Get(), QStringLiteral("🟢 Online | Bloco #18446744073709551615"),
+                                  20000);
         QTRY_COMPARE_WITH_TIMEOUT(e->subunidadesTexto.Get(), QStringLiteral("18446744073709551615 zorvit"), 20000);
         QCOMPARE(e->saldoTexto.Get(), QStringLiteral("184467440737.0955 ZVX"));
         QCOMPARE(e->redeTexto.Get(),
@@ -274,15 +278,16 @@ private slots:
         });
         network::SetNodeURL(no.url());
         AbrirDashboard();
-        const qint64 lacuna = NavegarEnquanto(3000, [this] {
-            return e->statusTexto.Get() == QStringLiteral("🟢 Online | Bloco #42");
-        });
-        QVERIFY2(lacuna >= 0 && lacuna < kLacunaMaximaMs, qPrintable(QStringLiteral("%1 ms sem atender a janela").arg(lacuna)));
+        const qint64 lacuna =
+            NavegarEnquanto(3000, [this] { return e->statusTexto.Get() == QStringLiteral("🟢 Online | Bloco #42"); });
+        QVERIFY2(lacuna >= 0 && lacuna < kLacunaMaximaMs,
+                 qPrintable(QStringLiteral("%1 ms sem atender a janela").arg(lacuna)));
         QCOMPARE(e->statusTexto.Get(), QStringLiteral("🟢 Online | Bloco #42"));
         QCOMPARE(e->saldoTexto.Get(), QStringLiteral("2.5000 ZVX"));
         QVERIFY(IrPara(ItensNavegacaoPadrao()[3]));
-        QTRY_VERIFY_WITH_TIMEOUT(LinhasDoHistorico(e->areaConteudo->filho()).value(0).startsWith(
-                                     QStringLiteral("↙️ 5.0000 ZVX | Crédito Recebido | ")),
+        QTRY_VERIFY_WITH_TIMEOUT(LinhasDoHistorico(e->areaConteudo->filho())
+                                     .value(0)
+                                     .startsWith(QStringLiteral("↙️ 5.0000 ZVX | Crédito Recebido | ")),
                                  25000);
     }
 };

@@ -105,9 +105,10 @@ private slots:
         auto comInicio = [](const QStringList& linhas, const QString& inicio) {
             return std::count_if(linhas.begin(), linhas.end(), [&](const QString& l) { return l.startsWith(inicio); });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(LinhasDoHistorico(hA).contains("↗️ 1.5000 ZVX | Transferência Enviada | Contraparte: " +
-                                                                curtoB + " | Nonce #0 | Taxa: 10000 zorvit"),
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            LinhasDoHistorico(hA).contains("↗️ 1.5000 ZVX | Transferência Enviada | Contraparte: " + curtoB +
+                                           " | Nonce #0 | Taxa: 10000 zorvit"),
+            15000);
         QVERIFY(comInicio(LinhasDoHistorico(hA), "↙️ 5.0000 ZVX | Crédito Recebido | ") > 0);  // the faucet's credit
 
         estadoB->Navegar("historico");

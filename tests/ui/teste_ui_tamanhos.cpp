@@ -68,7 +68,9 @@ QStringList Recortados(QWidget* raiz) {
             achados << QStringLiteral("%1 tem %2 px de largura e precisa de %3").arg(Nome(w)).arg(w->width()).arg(largura);
         if (largura >= 0 && w->hasHeightForWidth() && w->height() < w->heightForWidth(w->width()))
             achados << QStringLiteral("%1 tem %2 px de altura e precisa de %3")
-                           .arg(Nome(w)).arg(w->height()).arg(w->heightForWidth(w->width()));
+                           .arg(Nome(w))
+                           .arg(w->height())
+                           .arg(w->heightForWidth(w->width()));
     }
     return achados;
 }
@@ -126,7 +128,8 @@ class TesteTamanhos : public QObject {
                           .arg(entrada.arg(Q(kOutro), Q(eu)).arg(500000000).arg(7),
                                entrada.arg(Q(eu), Q(kOutro)).arg(123456789012).arg(8))
                           .toStdString());
-        no->Responder("/info", 200, R"({"poh_tick":98765432,"poh_hash":"abcdef0123456789abcdef","bloco_altura":1234567})");
+        no->Responder("/info", 200,
+                      R"({"poh_tick":98765432,"poh_hash":"abcdef0123456789abcdef","bloco_altura":1234567})");
         const QString validador = QStringLiteral(R"({"endereco":"%1","stake":%2,"ativo":%3,"blocos_produzidos":%4})");
         no->Responder("/pos/validadores", 200,
                       QStringLiteral(R"({"validadores":[%1,%2]})")
@@ -230,8 +233,9 @@ private slots:
         QTest::addColumn<QString>("texto");
         QTest::addColumn<bool>("mono");
         QTest::newRow("endereco") << QString::fromStdString("02" + std::string(64, 'a')) << true;
-        QTest::newRow("endereco do no") << "❌ Falha na conexão: GET http://127.0.0.1:1/rpc/" + QString("0123456789abcdef").repeated(6) +
-                                               "/info: conexão recusada" << false;
+        QTest::newRow("endereco do no") << "❌ Falha na conexão: GET http://127.0.0.1:1/rpc/" +
+                                               QString("0123456789abcdef").repeated(6) + "/info: conexão recusada"
+                                        << false;
         QTest::newRow("frase") << "Mecanismo de Taxa: EIP-1559 Dinâmico com Queima Deflacionária" << false;
     }
     void textoLongoQuebraSemPerderNada() {

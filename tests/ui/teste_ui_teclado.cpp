@@ -7,8 +7,8 @@
 // On the login screen Enter in the password entry does nothing.
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QAccessible>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -48,8 +48,7 @@ QList<QWidget*> Controles(QWidget* raiz) {
         if (!w->isVisible() || !w->isEnabled()) continue;
         if (qobject_cast<QComboBox*>(w->parentWidget())) continue;  // a select's own parts are the select
         if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
-            qobject_cast<QPlainTextEdit*>(w) ||
-            (qobject_cast<QAbstractItemView*>(w) && w->focusPolicy() != Qt::NoFocus))
+            qobject_cast<QPlainTextEdit*>(w) || (qobject_cast<QAbstractItemView*>(w) && w->focusPolicy() != Qt::NoFocus))
             lista << w;
     }
     return lista;
@@ -242,11 +241,10 @@ private slots:
     void voltaDoTab_data() {
         QTest::addColumn<QString>("tela");
         QTest::addColumn<bool>("movel");
-        for (const char* t : {"login", "criacao", "quiz", "restaurar"}) QTest::newRow(t) << QString::fromLatin1(t) << false;
-        for (const auto& item : ItensNavegacaoPadrao())
-            QTest::newRow(item.ID.c_str()) << Q(item.ID) << false;
-        for (const auto& item : ItensBarraInferior())
-            QTest::newRow(("movel " + item.ID).c_str()) << Q(item.ID) << true;
+        for (const char* t : {"login", "criacao", "quiz", "restaurar"})
+            QTest::newRow(t) << QString::fromLatin1(t) << false;
+        for (const auto& item : ItensNavegacaoPadrao()) QTest::newRow(item.ID.c_str()) << Q(item.ID) << false;
+        for (const auto& item : ItensBarraInferior()) QTest::newRow(("movel " + item.ID).c_str()) << Q(item.ID) << true;
     }
     void voltaDoTab() {
         QFETCH(QString, tela);
@@ -311,13 +309,27 @@ private slots:
         QTest::addColumn<QString>("de");
         QTest::addColumn<QString>("botao");
         QTest::addColumn<QString>("para");
-        QTest::newRow("nova carteira") << "login" << "➕  Nova Carteira" << "telaSetup";
-        QTest::newRow("restaurar") << "login" << "🔄  Restaurar via Seed" << "telaRestaurar";
-        QTest::newRow("tema") << "login" << "🌓 Alternar Tema Claro/Escuro" << "telaLogin";
-        QTest::newRow("anotei") << "criacao" << "✅  Já anotei todas as 12 palavras com segurança" << "telaQuiz";
-        QTest::newRow("voltar ao inicio") << "criacao" << "Voltar ao Início" << "telaLogin";
-        QTest::newRow("cancelar") << "quiz" << "Cancelar" << "telaLogin";
-        QTest::newRow("voltar") << "restaurar" << "Voltar" << "telaLogin";
+        QTest::newRow("nova carteira") << "login"
+                                       << "➕  Nova Carteira"
+                                       << "telaSetup";
+        QTest::newRow("restaurar") << "login"
+                                   << "🔄  Restaurar via Seed"
+                                   << "telaRestaurar";
+        QTest::newRow("tema") << "login"
+                              << "🌓 Alternar Tema Claro/Escuro"
+                              << "telaLogin";
+        QTest::newRow("anotei") << "criacao"
+                                << "✅  Já anotei todas as 12 palavras com segurança"
+                                << "telaQuiz";
+        QTest::newRow("voltar ao inicio") << "criacao"
+                                          << "Voltar ao Início"
+                                          << "telaLogin";
+        QTest::newRow("cancelar") << "quiz"
+                                  << "Cancelar"
+                                  << "telaLogin";
+        QTest::newRow("voltar") << "restaurar"
+                                << "Voltar"
+                                << "telaLogin";
     }
     void botoesDasTelas() {
         QFETCH(QString, de);
@@ -353,8 +365,8 @@ private slots:
         Apertar(QStringLiteral("🔒  Criptografar e Salvar Carteira"));
         auto e = EstadoDoDashboard(amb->janela());
         QVERIFY(e);
-        QCOMPARE(e->endereco,
-                 wallet::ObterEnderecoHexString(wallet::MnemonicParaChavePrivada(palavras.join(' ').toStdString()).valor));
+        QCOMPARE(e->endereco, wallet::ObterEnderecoHexString(
+                                  wallet::MnemonicParaChavePrivada(palavras.join(' ').toStdString()).valor));
         QCOMPARE(ResponderDialogo(amb->janela(), Qt::Key_Return).first, QStringLiteral("Carteira Pronta!"));
         QVERIFY(!MensagemAberta());
         QVERIFY2(FocoEm(e->frame), qPrintable(Nome(QApplication::focusWidget())));
@@ -396,8 +408,10 @@ private slots:
         QTest::addColumn<QString>("vista");
         QTest::addColumn<QString>("lista");
         QTest::addColumn<int>("primeira");  // its first row among the example rows
-        QTest::newRow("historico") << "historico" << "Histórico de Transações" << 0;
-        QTest::newRow("validador") << "validador" << "Validadores Registrados na Rede" << 3;
+        QTest::newRow("historico") << "historico"
+                                   << "Histórico de Transações" << 0;
+        QTest::newRow("validador") << "validador"
+                                   << "Validadores Registrados na Rede" << 3;
     }
     void listasSoComTeclado() {
         QFETCH(QString, vista);
@@ -489,7 +503,9 @@ private slots:
         for (const char* e : {"Nome do Contato", "Endereço Hex (66 caracteres)"})
             QTest::newRow(qPrintable(QStringLiteral("config: ") + e))
                 << "config" << e << "Digite um nome e uma chave pública de 66 caracteres hex";
-        QTest::newRow("config: nó") << "config" << "Endereço do Nó RPC / REST da Blockchain" << "❌ Falha na conexão: ";
+        QTest::newRow("config: nó") << "config"
+                                    << "Endereço do Nó RPC / REST da Blockchain"
+                                    << "❌ Falha na conexão: ";
     }
     void enterEnviaOFormulario() {
         QFETCH(QString, tela);
@@ -507,7 +523,8 @@ private slots:
         }
         QVERIFY2(achou, qPrintable("o Tab não chega a: " + entrada));
         QWidget* campo = QApplication::focusWidget();
-        for (auto [tecla, mod] : {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+        for (auto [tecla, mod] :
+             {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
             Tecla(tecla, mod);
             Assentar();
             if (resposta.startsWith(QStringLiteral("❌"))) {
@@ -527,7 +544,8 @@ private slots:
     // focus in an entry, on a button or in a dialog.
     void ctrlQFecha_data() {
         QTest::addColumn<QString>("tela");
-        for (const char* t : {"login", "criacao", "quiz", "restaurar", "enviar", "config", "dialogo"}) QTest::newRow(t) << t;
+        for (const char* t : {"login", "criacao", "quiz", "restaurar", "enviar", "config", "dialogo"})
+            QTest::newRow(t) << t;
     }
     void ctrlQFecha() {
         QFETCH(QString, tela);
@@ -595,7 +613,8 @@ private slots:
         Assentar();
         QMessageBox* caixa = MensagemAberta();
         QVERIFY(caixa);
-        for (int i = 0; i < 10 && QApplication::focusWidget() != caixa->button(QMessageBox::Yes); ++i) Tecla(Qt::Key_Tab);
+        for (int i = 0; i < 10 && QApplication::focusWidget() != caixa->button(QMessageBox::Yes); ++i)
+            Tecla(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), caixa->button(QMessageBox::Yes));
         Tecla(Qt::Key_Space);
         Assentar();

@@ -47,7 +47,8 @@ QString ClicarEErro(QWidget* raiz, const QString& legenda) {
     if (QGuiApplication::overrideCursor()) return QStringLiteral("<cursor de espera ficou>");
     QMessageBox* caixa = MensagemAberta();
     if (!caixa) return {};
-    QString texto = caixa->windowTitle() == QLatin1String("Erro") ? caixa->text() : QStringLiteral("<%1>").arg(caixa->windowTitle());
+    QString texto = caixa->windowTitle() == QLatin1String("Erro") ? caixa->text()
+                                                                  : QStringLiteral("<%1>").arg(caixa->windowTitle());
     FecharMensagens();
     return texto;
 }
@@ -69,7 +70,8 @@ private slots:
 
     // Without any display the program says so in one line instead of Qt's abort.
     void semTelaDizEmUmaLinha() {
-        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) amb->pasta().definirAmbiente(v, std::nullopt);
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            amb->pasta().definirAmbiente(v, std::nullopt);
         const Saida s = Executar(ZORVAN_WALLET_BIN, {"--qualquer", "-platform", "xcb"});
         QCOMPARE(s.codigo, 1);
         QCOMPARE(s.out, std::string());
@@ -153,8 +155,10 @@ private slots:
         QTest::addColumn<QString>("arquivo");
         QTest::addColumn<QString>("tela");
         QTest::newRow("nenhuma carteira") << QString() << "telaSetup";
-        QTest::newRow("carteira.dat legada") << "carteira.dat" << "telaLogin";
-        QTest::newRow("carteira na pasta") << "config/kuvra_wallet/carteira_02abcd.dat" << "telaLogin";
+        QTest::newRow("carteira.dat legada") << "carteira.dat"
+                                             << "telaLogin";
+        QTest::newRow("carteira na pasta") << "config/kuvra_wallet/carteira_02abcd.dat"
+                                           << "telaLogin";
     }
     void primeiraTela() {
         QFETCH(QString, arquivo);
@@ -205,7 +209,8 @@ private slots:
 
         fs::remove(primeira);
         const QString erro = ClicarEErro(amb->conteudo(), kUnlock);
-        QVERIFY2(erro.startsWith("Senha incorreta ou arquivo de carteira corrompido: carteira nao encontrada: "), qPrintable(erro));
+        QVERIFY2(erro.startsWith("Senha incorreta ou arquivo de carteira corrompido: carteira nao encontrada: "),
+                 qPrintable(erro));
         QCOMPARE(amb->conteudo()->objectName(), QStringLiteral("telaLogin"));
     }
 
@@ -282,7 +287,8 @@ private slots:
         combo->showPopup();
         QVERIFY(QTest::qWaitForWindowExposed(combo->view()->window()));
         for (int i = 0; i < 2; ++i)
-            QVERIFY(combo->view()->viewport()->width() >= combo->view()->sizeHintForIndex(combo->model()->index(i, 0)).width());
+            QVERIFY(combo->view()->viewport()->width() >=
+                    combo->view()->sizeHintForIndex(combo->model()->index(i, 0)).width());
         combo->hidePopup();
 
         combo->setCurrentIndex(0);
@@ -424,7 +430,8 @@ private slots:
         QVERIFY(caixa->isVisible());
         const std::string mnemonic = palavras.join(' ').toStdString();
         QCOMPARE(e->endereco, wallet::ObterEnderecoHexString(wallet::MnemonicParaChavePrivada(mnemonic).valor));
-        QCOMPARE(caixa->text(), QStringLiteral("Carteira '%1' criada e criptografada com sucesso!").arg(Q(e->arquivoCarteira)));
+        QCOMPARE(caixa->text(),
+                 QStringLiteral("Carteira '%1' criada e criptografada com sucesso!").arg(Q(e->arquivoCarteira)));
         QCOMPARE(std::string(wallet::CarregarCarteira(e->arquivoCarteira, "123456").valor.vista()), mnemonic);
     }
 
@@ -445,7 +452,8 @@ private slots:
         QLineEdit* senha = AcharEntrada(tela, "Defina a nova senha para proteger este dispositivo");
         const char* kRestaurar = "🔄  Restaurar e Abrir Carteira";
 
-        QCOMPARE(ClicarEErro(tela, kRestaurar), QStringLiteral("Mnemônico inválido! Verifique a grafia e a ordem das palavras."));
+        QCOMPARE(ClicarEErro(tela, kRestaurar),
+                 QStringLiteral("Mnemônico inválido! Verifique a grafia e a ordem das palavras."));
         texto->setPlainText("  " + baguncado + "\n");
         Digitar(senha, "12345");
         QCOMPARE(ClicarEErro(tela, kRestaurar), QStringLiteral("A senha deve ter pelo menos 6 caracteres"));

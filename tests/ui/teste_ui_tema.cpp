@@ -46,7 +46,8 @@ private slots:
         QTest::newRow("warning") << "warning" << QColor(245, 158, 11, 255) << QColor(217, 119, 6, 255);
         QTest::newRow("inputBackground") << "inputBackground" << QColor(12, 16, 32, 255) << QColor(255, 255, 255, 255);
         QTest::newRow("menuBackground") << "menuBackground" << QColor(12, 16, 32, 248) << QColor(255, 255, 255, 248);
-        QTest::newRow("overlayBackground") << "overlayBackground" << QColor(10, 14, 28, 250) << QColor(255, 255, 255, 245);
+        QTest::newRow("overlayBackground")
+            << "overlayBackground" << QColor(10, 14, 28, 250) << QColor(255, 255, 255, 245);
     }
     // Each palette answers with its own value whatever variant the caller asks for.
     void coresDaTabela() {
@@ -69,8 +70,10 @@ private slots:
             QCOMPARE(dark.Color(n, Variante::Clara), CorBase(n, Variante::Escura));
             QCOMPARE(light.Color(n, Variante::Escura), CorBase(n, Variante::Clara));
         }
-        QVERIFY(CorBase(QStringLiteral("placeholder"), Variante::Escura) != CorBase(QStringLiteral("placeholder"), Variante::Clara));
-        QCOMPARE(dark.Color(QStringLiteral("Background"), Variante::Escura), CorBase(QStringLiteral("Background"), Variante::Escura));
+        QVERIFY(CorBase(QStringLiteral("placeholder"), Variante::Escura) !=
+                CorBase(QStringLiteral("placeholder"), Variante::Clara));
+        QCOMPARE(dark.Color(QStringLiteral("Background"), Variante::Escura),
+                 CorBase(QStringLiteral("Background"), Variante::Escura));
     }
 
     void tamanhos_data() {
@@ -139,7 +142,8 @@ private slots:
         QFETCH(QString, tema);
         DefinirTema(qApp, tema);
         QCOMPARE(QApplication::palette().color(QPalette::Shadow), CorTema(QStringLiteral("shadow")));
-        const QColor cobertura = CorTema(QStringLiteral("overlayBackground")), fundo = CorTema(QStringLiteral("background"));
+        const QColor cobertura = CorTema(QStringLiteral("overlayBackground")),
+                     fundo = CorTema(QStringLiteral("background"));
         const double a = cobertura.alphaF();
         const QColor esperada(qRound(cobertura.red() * a + fundo.red() * (1 - a)),
                               qRound(cobertura.green() * a + fundo.green() * (1 - a)),
@@ -214,7 +218,8 @@ private slots:
         };
         const QColor hover = CorTema(QStringLiteral("hover"));
         auto perto = [](QColor a, QColor b) {
-            return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+            return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+                   std::abs(a.blue() - b.blue()) <= 2;
         };
         const QColor atual = corDaLinha(1);
         QVERIFY2(perto(atual, hover), qPrintable(atual.name() + " != " + hover.name()));
@@ -227,8 +232,10 @@ private slots:
         QTest::addColumn<QString>("salvo");
         QTest::addColumn<QString>("tema");
         QTest::newRow("nenhum") << QString() << "dark";
-        QTest::newRow("light") << "light" << "light";
-        QTest::newRow("outro") << "Light" << "Light";
+        QTest::newRow("light") << "light"
+                               << "light";
+        QTest::newRow("outro") << "Light"
+                               << "Light";
     }
     void partidaLeAPreferencia() {
         QFETCH(QString, salvo);

@@ -60,17 +60,23 @@ private slots:
                       R"({"proxima_altura":43,"lider_atual":")" + Maiusculas(proprio).toStdString() + R"("})");
         no->Responder("/pos/validadores", 200,
                       R"({"validadores":[{"endereco":"0123456789abcdef","stake":0,"ativo":true,"blocos_produzidos":1},)"
-                      R"({"endereco":")" + Maiusculas(proprio).toStdString() +
+                      R"({"endereco":")" +
+                          Maiusculas(proprio).toStdString() +
                           R"(","stake":150000000,"ativo":false,"blocos_produzidos":7}]})");
         VistaSolta v = MostrarVistaSolta(amb->janela(), ui::CriarAbaValidador);
-        QTRY_VERIFY(AcharRotulo(v.vista, "Tick Atual: 1234  •  PoH Hash: 0123456789abcdef...  •  Taxa Min: 10000 subunidades"));
-        QVERIFY(AcharRotulo(v.vista, "Total Travado em Stake: 1.50 KUVRA  •  Validadores Ativos: 2  •  Bloco Altura: #42"));
+        QTRY_VERIFY(
+            AcharRotulo(v.vista, "Tick Atual: 1234  •  PoH Hash: 0123456789abcdef...  •  Taxa Min: 10000 subunidades"));
+        QVERIFY(
+            AcharRotulo(v.vista, "Total Travado em Stake: 1.50 KUVRA  •  Validadores Ativos: 2  •  Bloco Altura: #42"));
         QVERIFY(AcharRotulo(v.vista, "Pares P2P Conectados: 5 nós ativos na malha Gossip"));
         // Each answer shows as it comes: the leader's and the list's may follow the statistics.
-        QTRY_VERIFY(AcharRotulo(v.vista, "🎯 [ATENÇÃO] Sua carteira é o Líder do Bloco #43!  •  Próximos: 0 slots agendados"));
+        QTRY_VERIFY(
+            AcharRotulo(v.vista, "🎯 [ATENÇÃO] Sua carteira é o Líder do Bloco #43!  •  Próximos: 0 slots agendados"));
         QTRY_COMPARE(Linhas(v.vista).size(), 2);
         const auto linhas = Linhas(v.vista);
-        QCOMPARE(linhas[0], std::make_pair(QStringLiteral("#1  |  0123456789abcdef  |  0.00 KUVRA  |  Blocos: 1  |  🟢 Ativo"), false));
+        QCOMPARE(linhas[0],
+                 std::make_pair(QStringLiteral("#1  |  0123456789abcdef  |  0.00 KUVRA  |  Blocos: 1  |  🟢 Ativo"),
+                                false));
         QCOMPARE(linhas[1].first, QStringLiteral("#2  |  %1...%2  |  1.50 KUVRA  |  Blocos: 7  |  🔴 Inativo (Jail)")
                                       .arg(Maiusculas(proprio).left(12), Maiusculas(proprio).right(4)));
         QVERIFY(linhas[1].second);
@@ -89,8 +95,9 @@ private slots:
         const int antes = no->Contar("/pos/validadores");
         AcharBotao(v.vista, "🔄 Atualizar Métricas Agora")->click();
         QCOMPARE(no->Contar("/pos/validadores"), antes + 1);
-        QCOMPARE(Linhas(v.vista), (QList<std::pair<QString, bool>>{
-                                      {"#1  |  d  |  0.00 KUVRA  |  Blocos: 0  |  🔴 Inativo (Jail)", false}}));
+        QCOMPARE(
+            Linhas(v.vista),
+            (QList<std::pair<QString, bool>>{{"#1  |  d  |  0.00 KUVRA  |  Blocos: 0  |  🔴 Inativo (Jail)", false}}));
         QCOMPARE(lider->text(), QStringLiteral("Próximo Bloco: #43  •  Líder do Slot: 02aa"));  // a failure keeps it
         AcharBotao(v.vista, "🔄 Atualizar Métricas Agora")->click();
         QCOMPARE(Linhas(v.vista).size(), 1);

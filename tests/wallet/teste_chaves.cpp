@@ -15,19 +15,19 @@
 #include "core/base/hexa.h"
 #include "core/base/sha256.h"
 #include "suporte/carteira_teste.h"
-#include "suporte/suporte.h"
 #include "suporte/destinos.h"
+#include "suporte/suporte.h"
 
 namespace zorvan::wallet::interno {
 extern const char kPalavrasPortugues[];
 void ReduzirModOrdem(std::uint8_t* x);
-}
+}  // namespace zorvan::wallet::interno
 
 namespace zorvan::wallet {
 namespace {
 
-using teste::kMnemonicTeste;
 using teste::kEnderecoTeste;
+using teste::kMnemonicTeste;
 
 constexpr const char* kHashLista = "2685e9c194c82ae67e10ba59d9ea5345a23dc093e92276fc5361f6667d79cd3f";
 constexpr const char* kChaveZero = "5efe0385e7b23ae27e1b12eef639145814a742ac72fbc2d3c959a3a3dd4cbcc3";
@@ -55,7 +55,6 @@ std::string mnemonicDe(const std::vector<std::uint8_t>& entropia) {
     TextoSecreto m = EntropiaParaMnemonic(entropia.data(), entropia.size());
     return std::string(m.vista());
 }
-
 
 TEST(ListaPalavras, EhAListaPortuguesaCompiladaComOHashConhecido) {
     EXPECT_EQ(Sha256Hex(interno::kPalavrasPortugues), kHashLista);
@@ -181,16 +180,16 @@ TEST(Chaves, MnemonicsInvalidosSaoRecusados) {
     std::vector<std::string> casos = {
         "",
         "   \t\n ",
-        base + " abacate",                       // 13 words
-        base.substr(0, base.rfind(' ')),         // 11 words
+        base + " abacate",                // 13 words
+        base.substr(0, base.rfind(' ')),  // 11 words
         checksumErrado,
         umaMaiuscula,
         palavraDesconhecida,
         base + " " + base.substr(0, base.rfind(' ')) + " abacate",  // 24 words, bad checksum
-        base + " " + base + " abacate",          // 25 words
+        base + " " + base + " abacate",                             // 25 words
         std::string("abacate\0abacate", 15) + base.substr(base.find(' ', 8)),
         "abacate\xff" + base.substr(7),
-        "abacate\u200b" + base.substr(7),       // zero-width space is not white space
+        "abacate\u200b" + base.substr(7),  // zero-width space is not white space
     };
     for (const auto& m : casos) {
         auto r = MnemonicParaChavePrivada(m);
@@ -233,12 +232,15 @@ TEST(Normalizacao, EspacosUnicodeEMinusculas) {
         {"um\u00a0dois\u0085tres\u2028quatro\u3000cinco\u202f\u1680seis", "um dois tres quatro cinco seis"},
         {"\u00a0\u2003um   dois\u205f", "um dois"},
         {"ÁRVORE Ção ÊXITO", "árvore ção êxito"},
-        {"ΣΟΦΙΑ", "σοφια"},  // the simple mapping: no final-sigma rule
-        {"İ", "i"},          // simple mapping of U+0130
+        {"ΣΟΦΙΑ", "σοφια"},        // the simple mapping: no final-sigma rule
+        {"İ", "i"},                // simple mapping of U+0130
         {"a\u200bb", "a\u200bb"},  // zero-width space is not white space
-        {"ABC\xff\xfe" "DEF", "abc\xff\xfe" "def"},  // bytes that are not UTF-8 stay unchanged
-        {"X \xc3", "x \xc3"},                       // truncated sequence at the end
-        {"\xed\xa0\x80 Z", "\xed\xa0\x80 z"},       // an encoded surrogate is not UTF-8 either
+        {"ABC\xff\xfe"
+         "DEF",
+         "abc\xff\xfe"
+         "def"},                               // bytes that are not UTF-8 stay unchanged
+        {"X \xc3", "x \xc3"},                  // truncated sequence at the end
+        {"\xed\xa0\x80 Z", "\xed\xa0\x80 z"},  // an encoded surrogate is not UTF-8 either
         {std::string("A\0B", 3), std::string("a\0b", 3)},
     };
     for (const auto& c : casos) {
@@ -257,12 +259,12 @@ TEST(Normalizacao, ApararEspacosSoEmVolta) {
     const std::vector<Caso> casos = {
         {"", ""},
         {" \t\r\n\v\f\u00a0\u3000", ""},
-        {"02ab\u00a0", "02ab"},                            // pasted from a web page
+        {"02ab\u00a0", "02ab"},                               // pasted from a web page
         {"\u2003\u0085 Ana Maria\u202f\u2028", "Ana Maria"},  // inner blank kept
         {"a\u00a0b", "a\u00a0b"},
         {"\u200bx\u200b", "\u200bx\u200b"},  // zero-width space is not white space
         {"\xff \xfe", "\xff \xfe"},          // bytes that are not UTF-8 are text
-        {" \xc3", "\xc3"},                    // truncated sequence at the end
+        {" \xc3", "\xc3"},                   // truncated sequence at the end
         {"\u00a0É\u00a0", "É"},
     };
     for (const auto& c : casos) EXPECT_EQ(ApararEspacos(c.entrada), c.esperado) << "[" << c.entrada << "]";
@@ -369,7 +371,9 @@ TEST(Endereco, FormaEValidade) {
     // The destinations the forms are given: the check itself trims nothing, the forms trim first.
     for (const auto& c : teste::CasosDeDestino()) {
         EXPECT_EQ(EnderecoValido(ApararEspacos(c.texto)), c.endereco) << c.descricao;
-        if (ApararEspacos(c.texto).size() != c.texto.size()) { EXPECT_FALSE(EnderecoValido(c.texto)) << c.descricao; }
+        if (ApararEspacos(c.texto).size() != c.texto.size()) {
+            EXPECT_FALSE(EnderecoValido(c.texto)) << c.descricao;
+        }
     }
 }
 

@@ -1,8 +1,8 @@
 // The programs that hold secrets close them to other processes and to core dumps: a second
 // process of the same user can neither read the wallet process's memory nor attach to it, each
 // program is non-dumpable with a core limit of zero while it runs, and a crash leaves no core.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -20,8 +20,8 @@
 
 #include "cliente/desktop/wallet/chaves.h"
 #include "core/base/segredo.h"
-#include "suporte/memoria.h"
 #include "suporte/carteira_teste.h"
+#include "suporte/memoria.h"
 #include "suporte/suporte.h"
 
 namespace zorvan::wallet {
@@ -30,7 +30,6 @@ namespace {
 using teste::kMnemonicTeste;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
 
 // The owner of /proc/PID/status: the process's user, or root once it is non-dumpable.
 uid_t donoDe(pid_t pid) {
@@ -127,8 +126,7 @@ TEST(ProtecaoProcesso, OutroProcessoNaoLeNemSeAnexaAoProcessoDaCarteira) {
     const int antes = segundoProcesso(carteira, endereco, esperada.valor);
     if (antes != 3) {
         encerrar();
-        GTEST_SKIP() << "o kernel ja impede um processo do mesmo usuario de ler outro (Yama ptrace_scope?): "
-                     << antes;
+        GTEST_SKIP() << "o kernel ja impede um processo do mesmo usuario de ler outro (Yama ptrace_scope?): " << antes;
     }
     const uid_t usuario = donoDe(carteira);
 

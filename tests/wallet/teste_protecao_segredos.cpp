@@ -96,12 +96,14 @@ TEST(ProtecaoSegredos, TextoSecretoNuncaGuardaCaracteresNoProprioObjeto) {
              for (char c : std::string_view("senha que cresce aos poucos ate passar de 32")) t.push_back(c);
              return t;
          }},
-        {"copia", [] {
+        {"copia",
+         [] {
              const TextoSecreto a(std::string_view("xyz"));
              TextoSecreto b(a);
              return b;
          }},
-        {"movido", [] {
+        {"movido",
+         [] {
              TextoSecreto a(std::string_view("xyz"));
              TextoSecreto b(std::move(a));
              // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move): what is checked
@@ -109,7 +111,8 @@ TEST(ProtecaoSegredos, TextoSecretoNuncaGuardaCaracteresNoProprioObjeto) {
              EXPECT_TRUE(teste::MapeamentoDe(a.data()).tem("dd"));
              return b;
          }},
-        {"atribuido", [] {
+        {"atribuido",
+         [] {
              TextoSecreto a(std::string_view("xyz")), b;
              b = std::move(a);
              a = b;
@@ -130,11 +133,17 @@ TEST(ProtecaoSegredos, TextoSecretoNuncaGuardaCaracteresNoProprioObjeto) {
 // buffer cannot be shrunk or swapped, and the text cannot be seen, converted or moved as the
 // string it holds.
 template <class T>
-concept EncolheOBuffer = requires(T t) { t.shrink_to_fit(); };
+concept EncolheOBuffer = requires(T t) {
+    t.shrink_to_fit();
+};
 template <class T>
-concept TrocaOBuffer = requires(T a, StringLimpa b) { a.swap(b); };
+concept TrocaOBuffer = requires(T a, StringLimpa b) {
+    a.swap(b);
+};
 template <class T>
-concept VistoComoString = requires(T t) { static_cast<StringLimpa&>(t); };
+concept VistoComoString = requires(T t) {
+    static_cast<StringLimpa&>(t);
+};
 static_assert(!EncolheOBuffer<TextoSecreto>);
 static_assert(!TrocaOBuffer<TextoSecreto>);
 static_assert(!VistoComoString<TextoSecreto>);

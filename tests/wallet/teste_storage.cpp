@@ -32,11 +32,10 @@ namespace {
 using teste::kMnemonicTeste;
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
-using ::testing::StartsWith;
 using teste::EscreverArquivo;
 using teste::LerArquivo;
-
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 // ---- fixtures built independently of the code under test, straight with OpenSSL ----------
 
@@ -188,8 +187,8 @@ TEST_F(Storage, SalvaNoLayoutV2ExatoEAbreDeVolta) {
     const std::string texto = abrirGcm(chave, *hexa::Decodificar(m[2].str()), *hexa::Decodificar(m[3].str()));
     const long long agora = static_cast<long long>(std::time(nullptr));
     std::smatch p;
-    ASSERT_TRUE(std::regex_match(texto, p, std::regex(std::string(R"(\{"mnemonic":")") + kMnemonicTeste +
-                                                      R"(","criado_em":(\d+)\})")))
+    ASSERT_TRUE(std::regex_match(
+        texto, p, std::regex(std::string(R"(\{"mnemonic":")") + kMnemonicTeste + R"(","criado_em":(\d+)\})")))
         << texto;
     EXPECT_LE(std::abs(std::stoll(p[1].str()) - agora), 60);
 
@@ -268,16 +267,31 @@ TEST_F(Storage, CadaErroDeLeituraTemSuaMensagem) {
         {"legado com quebra de linha", std::string(40, 'a') + "\n", "formato de carteira nao reconhecido"},
         {"legado vazio", "", "arquivo corrompido"},
         {"legado de 11 bytes", std::string(22, 'b'), "arquivo corrompido"},
-        {"salt nao hexadecimal", v2([](V2& v) { v.campos = {{"salt", "zz"}}; }), "salt invalido no arquivo"},
-        {"nonce nao hexadecimal", v2([](V2& v) { v.campos = {{"nonce", "abc"}}; }), "nonce invalido"},
-        {"ciphertext nao hexadecimal", v2([](V2& v) { v.campos = {{"ciphertext", "g0"}}; }),
+        {"salt nao hexadecimal", v2([](V2& v) {
+             v.campos = {{"salt", "zz"}};
+         }),
+         "salt invalido no arquivo"},
+        {"nonce nao hexadecimal", v2([](V2& v) {
+             v.campos = {{"nonce", "abc"}};
+         }),
+         "nonce invalido"},
+        {"ciphertext nao hexadecimal", v2([](V2& v) {
+             v.campos = {{"ciphertext", "g0"}};
+         }),
          "ciphertext corrompido"},
         {"nonce de 16 bytes", v2([](V2& v) { v.tamanhoNonce = 16; }), "nonce invalido: "},
-        {"nonce vazio", v2([](V2& v) { v.campos = {{"nonce", ""}}; }), "nonce invalido: "},
+        {"nonce vazio", v2([](V2& v) {
+             v.campos = {{"nonce", ""}};
+         }),
+         "nonce invalido: "},
         {"senha errada", v2([](V2& v) { v.senha = "outra"; }), "senha incorreta"},
-        {"selo adulterado", v2([](V2& v) { v.campos = {{"ciphertext", "00112233445566778899aabbccddeeff00"}}; }),
+        {"selo adulterado", v2([](V2& v) {
+             v.campos = {{"ciphertext", "00112233445566778899aabbccddeeff00"}};
+         }),
          "senha incorreta"},
-        {"selo mais curto que a etiqueta", v2([](V2& v) { v.campos = {{"ciphertext", "0011"}}; }),
+        {"selo mais curto que a etiqueta", v2([](V2& v) {
+             v.campos = {{"ciphertext", "0011"}};
+         }),
          "senha incorreta"},
     };
     for (const auto& c : casos) {
@@ -538,8 +552,7 @@ TEST_F(Storage, SalvarRemoveTemporariosAbandonadosDoProprioArquivo) {
         ".contatos.json.tmp-0123456789abcdef0",  // 17 hex
         ".contatos.json.tmp-0123456789ABCDEF",   // not the writer's lower case
         "contatos.json.tmp-0123456789abcdef",    // not hidden
-        ".contatos.json.bak.tmp-0123456789abcdef",
-        ".carteira_x.dat.bak-1.tmp-0123456789abcdef",
+        ".contatos.json.bak.tmp-0123456789abcdef", ".carteira_x.dat.bak-1.tmp-0123456789abcdef",
     };
     for (const auto& n : semelhantes) EscreverArquivo(p / n, "x");
     EscreverArquivo(p / abandonadoContatos, "[");
@@ -755,7 +768,6 @@ TEST_F(Storage, LeituraComLimite) {
 
 // ---- contacts -------------------------------------------------------------------------------
 
-
 TEST_F(Storage, ContatosPrimeiroSalvarSubstituirEOrdem) {
     EXPECT_TRUE(ListarContatos().empty());
     ASSERT_FALSE(SalvarContato("Ana", kEndA));
@@ -764,8 +776,8 @@ TEST_F(Storage, ContatosPrimeiroSalvarSubstituirEOrdem) {
     EXPECT_EQ(modo(arquivo), 0600u);
 
     ASSERT_FALSE(SalvarContato("Bruno", kEndB));
-    ASSERT_FALSE(SalvarContato("Ana", kEndB));   // same name: address replaced in place
-    ASSERT_FALSE(SalvarContato("ana", kEndA));   // other case: a new contact
+    ASSERT_FALSE(SalvarContato("Ana", kEndB));  // same name: address replaced in place
+    ASSERT_FALSE(SalvarContato("ana", kEndA));  // other case: a new contact
     EXPECT_EQ(ListarContatos(), (std::vector<Contato>{{"Ana", kEndB}, {"Bruno", kEndB}, {"ana", kEndA}}));
 }
 
@@ -787,8 +799,8 @@ TEST_F(Storage, ContatosToleramChavesExtrasNomesRepetidosENulo) {
 TEST_F(Storage, CatalogoIlegivelEhSeparadoIntactoAntesDeSalvar) {
     fs::create_directories(pastaCarteiras());
     const fs::path arquivo = pastaCarteiras() / "contatos.json";
-    for (const std::string& ilegivel : {std::string("[{\"nome\": \"Ana\", "), std::string(R"({"nome":"objeto"})"),
-                                       std::string(R"([{"nome": 5}])")}) {
+    for (const std::string& ilegivel :
+         {std::string("[{\"nome\": \"Ana\", "), std::string(R"({"nome":"objeto"})"), std::string(R"([{"nome": 5}])")}) {
         fs::remove_all(pastaCarteiras());
         fs::create_directories(pastaCarteiras());
         EscreverArquivo(arquivo, ilegivel);
@@ -845,8 +857,8 @@ TEST_F(Storage, CatalogoNoLimiteRecusaOQueNaoSeLeria) {
 TEST_F(Storage, CatalogoGrandeDemaisNaoEhSeparado) {
     fs::create_directories(pastaCarteiras());
     const fs::path arquivo = pastaCarteiras() / "contatos.json";
-    const std::string grande = "[{\"nome\": \"" + std::string(arquivos::kTamanhoMaximoLeitura, 'a') +
-                               "\", \"endereco\": \"" + kEndA + "\"}]";
+    const std::string grande =
+        "[{\"nome\": \"" + std::string(arquivos::kTamanhoMaximoLeitura, 'a') + "\", \"endereco\": \"" + kEndA + "\"}]";
     EscreverArquivo(arquivo, grande);
     EXPECT_TRUE(ListarContatos().empty());
     for (int i = 0; i < 2; ++i) {

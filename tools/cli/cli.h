@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cliente/desktop/wallet/chaves.h"
 #include "core/base/erro.h"
 #include "core/base/segredo.h"
-#include "cliente/desktop/wallet/chaves.h"
 
 namespace zorvan::cli {
 
@@ -38,13 +38,13 @@ struct Argumentos {
 
 struct Comando {
     std::string nome{};
-    std::string uso{};                           // e.g. "mnemonico [--palavras N]"
-    std::string resumo{};                        // one line for the list of commands
-    std::string detalhes{};                      // the rest of its help: arguments, options, stdin
+    std::string uso{};       // e.g. "mnemonico [--palavras N]"
+    std::string resumo{};    // one line for the list of commands
+    std::string detalhes{};  // the rest of its help: arguments, options, stdin
     std::size_t minPosicionais = 0;
     std::size_t maxPosicionais = 0;
-    std::vector<std::string> opcoesComValor{};   // each takes the next argument as its value
-    std::vector<std::string> opcoesSemValor{};   // plain flags
+    std::vector<std::string> opcoesComValor{};  // each takes the next argument as its value
+    std::vector<std::string> opcoesSemValor{};  // plain flags
     std::function<int(const Argumentos&)> executar{};
 };
 

@@ -85,27 +85,25 @@ Registro r2(Comando{
     .nome = "carteira-criar",
     .uso = "carteira-criar [REF]",
     .resumo = "sela um mnemônico num novo arquivo de carteira e imprime o caminho do arquivo",
-    .detalhes =
-        "Entrada padrão: linha 1 o mnemônico, linha 2 a senha (pelo menos 6 bytes).\n"
-        "Num terminal: o mnemônico é verificado antes de a senha ser pedida; a senha é pedida duas\n"
-        "vezes, e uma senha curta ou uma repetição diferente é dita e pedida de novo, até 3 vezes.\n"
-        "REF: o arquivo a gravar. Um caminho absoluto, ou um arquivo que já existe, é usado como\n"
-        "está (o antigo fica como cópia .bak-SEGUNDOS); qualquer outro nome vai para a pasta de\n"
-        "carteiras. Sem REF: carteira_<6 hex>.dat, com o começo do endereço.\n"
-        "A lista (\"zorvan-cli carteiras\" e a tela de login) mostra só os arquivos carteira_*.dat\n"
-        "da pasta atual e da pasta de carteiras: outro REF é gravado assim mesmo, com um aviso.",
+    .detalhes = "Entrada padrão: linha 1 o mnemônico, linha 2 a senha (pelo menos 6 bytes).\n"
+                "Num terminal: o mnemônico é verificado antes de a senha ser pedida; a senha é pedida duas\n"
+                "vezes, e uma senha curta ou uma repetição diferente é dita e pedida de novo, até 3 vezes.\n"
+                "REF: o arquivo a gravar. Um caminho absoluto, ou um arquivo que já existe, é usado como\n"
+                "está (o antigo fica como cópia .bak-SEGUNDOS); qualquer outro nome vai para a pasta de\n"
+                "carteiras. Sem REF: carteira_<6 hex>.dat, com o começo do endereço.\n"
+                "A lista (\"zorvan-cli carteiras\" e a tela de login) mostra só os arquivos carteira_*.dat\n"
+                "da pasta atual e da pasta de carteiras: outro REF é gravado assim mesmo, com um aviso.",
     .maxPosicionais = 1,
     .executar = criarCarteira});
-Registro r3(Comando{
-    .nome = "carteira-abrir",
-    .uso = "carteira-abrir REF [--mnemonico]",
-    .resumo = "abre um arquivo de carteira e imprime o seu endereço",
-    .detalhes = "Entrada padrão: a senha.\n"
-                "  --mnemonico   imprime o mnemônico guardado em vez do endereço",
-    .minPosicionais = 1,
-    .maxPosicionais = 1,
-    .opcoesSemValor = {"--mnemonico"},
-    .executar = abrirCarteira});
+Registro r3(Comando{.nome = "carteira-abrir",
+                    .uso = "carteira-abrir REF [--mnemonico]",
+                    .resumo = "abre um arquivo de carteira e imprime o seu endereço",
+                    .detalhes = "Entrada padrão: a senha.\n"
+                                "  --mnemonico   imprime o mnemônico guardado em vez do endereço",
+                    .minPosicionais = 1,
+                    .maxPosicionais = 1,
+                    .opcoesSemValor = {"--mnemonico"},
+                    .executar = abrirCarteira});
 Registro r4(Comando{.nome = "contatos",
                     .uso = "contatos",
                     .resumo = "lista os contatos, nome e endereço separados por uma tabulação",

@@ -45,10 +45,11 @@ Registro r(Comando{
     .uso = "offline [--carteira REF] --para ENDEREÇO --quantia ZVX [--taxa ZORVIT] --nonce N [--salvar]",
     .resumo = "assina uma transferência sem rede nenhuma e imprime o documento assinado",
     .detalhes = std::string("Entrada padrão: a senha da carteira REF ou, sem --carteira, o mnemônico.\n"
-                "  --carteira REF     a carteira cuja chave assina\n"
-                "  --para ENDEREÇO    o destino\n"
-                "  --quantia ZVX      a quantia, com \",\" ou \".\" decimal\n") +
-                "  --taxa ZORVIT      a taxa em zorvit (padrão: " + std::to_string(fluxos::kTaxaOfflinePadrao) + ")\n"
+                            "  --carteira REF     a carteira cuja chave assina\n"
+                            "  --para ENDEREÇO    o destino\n"
+                            "  --quantia ZVX      a quantia, com \",\" ou \".\" decimal\n") +
+                "  --taxa ZORVIT      a taxa em zorvit (padrão: " + std::to_string(fluxos::kTaxaOfflinePadrao) +
+                ")\n"
                 "  --nonce N          o nonce da conta\n"
                 "  --salvar           grava também o documento na pasta de carteiras e imprime o caminho na\n"
                 "                     saída de erro",

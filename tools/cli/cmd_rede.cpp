@@ -70,14 +70,13 @@ Registro rTestar(Comando{.nome = "testar",
                              return Imprimir(codec::Compacto(SaidaLatencia{r.valor.count() / 1000000}));
                          }});
 
-Registro rConta(Comando{.nome = "conta",
-                        .uso = "conta ENDEREÇO",
-                        .resumo = "o saldo e o nonce da conta",
-                        .minPosicionais = 1,
-                        .maxPosicionais = 1,
-                        .executar = [](const Argumentos& a) {
-                            return imprimirOuFalhar(network::ObterConta(a.posicionais[0]));
-                        }});
+Registro rConta(Comando{
+    .nome = "conta",
+    .uso = "conta ENDEREÇO",
+    .resumo = "o saldo e o nonce da conta",
+    .minPosicionais = 1,
+    .maxPosicionais = 1,
+    .executar = [](const Argumentos& a) { return imprimirOuFalhar(network::ObterConta(a.posicionais[0])); }});
 
 // The fee always has a value (the default when the node offers none); an error only says why.
 Registro rTaxa(Comando{.nome = "taxa",
@@ -107,24 +106,20 @@ Registro rInfo(Comando{.nome = "info",
                        .executar = [](const Argumentos&) { return imprimirOuFalhar(network::ObterInfoRede()); }});
 
 Registro rEstatisticas(Comando{
-    .nome = "estatisticas",
-    .uso = "estatisticas",
-    .resumo = "as estatísticas da rede",
-    .executar = [](const Argumentos&) { return imprimirOuFalhar(network::ObterEstatisticasRede()); }});
+    .nome = "estatisticas", .uso = "estatisticas", .resumo = "as estatísticas da rede", .executar = [](const Argumentos&) {
+        return imprimirOuFalhar(network::ObterEstatisticasRede());
+    }});
 
-Registro rLider(Comando{.nome = "lider",
-                        .uso = "lider",
-                        .resumo = "o líder atual",
-                        .executar = [](const Argumentos&) { return imprimirOuFalhar(network::ObterInfoLider()); }});
+Registro rLider(Comando{.nome = "lider", .uso = "lider", .resumo = "o líder atual", .executar = [](const Argumentos&) {
+                            return imprimirOuFalhar(network::ObterInfoLider());
+                        }});
 
-Registro rValidadores(Comando{.nome = "validadores",
-                              .uso = "validadores",
-                              .resumo = "os validadores",
-                              .executar = [](const Argumentos&) {
-                                  auto r = network::ObterListaValidadores();
-                                  if (r.erro) return Falhar(r.erro);
-                                  return Imprimir(codec::Compacto(network::RespostaValidadores{std::move(r.valor)}));
-                              }});
+Registro rValidadores(Comando{
+    .nome = "validadores", .uso = "validadores", .resumo = "os validadores", .executar = [](const Argumentos&) {
+        auto r = network::ObterListaValidadores();
+        if (r.erro) return Falhar(r.erro);
+        return Imprimir(codec::Compacto(network::RespostaValidadores{std::move(r.valor)}));
+    }});
 
 // ---------------------------------------------------------------------------------------------
 // enviar

@@ -87,7 +87,7 @@ public:
 private:
     int fd_;
     bool ativo_ = false;
-    struct sigaction anteriores_[std::size(kSinaisQueEncerram)] {};
+    struct sigaction anteriores_[std::size(kSinaisQueEncerram)]{};
 };
 
 // One line straight from the terminal, byte by byte, so no stream buffer keeps a copy. False

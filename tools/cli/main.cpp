@@ -176,7 +176,8 @@ int main(int argc, char** argv) {
 
     // Help anywhere before "--" wins over whatever else is wrong with the line.
     bool ajuda = ajudaAntes;
-    for (std::size_t i = 1; i < resto.size() && resto[i] != "--"; ++i) ajuda = ajuda || resto[i] == "--help" || resto[i] == "-h";
+    for (std::size_t i = 1; i < resto.size() && resto[i] != "--"; ++i)
+        ajuda = ajuda || resto[i] == "--help" || resto[i] == "-h";
     if (ajuda) {
         escreverAjudaDe(std::cout, cmd);
         return kSucesso;

@@ -171,14 +171,15 @@ Erro Armazenamento::gravarContas(const std::vector<ContaGravada>& contas) {
             sqlite3_bind_int64(s, 3, comoInteiro(c.estado.nonce));
         }
         if (sqlite3_step(s) != SQLITE_DONE) return erroDb("contas");
-        if (!c.nova && sqlite3_changes(db_) != 1) return Erro("erro no banco de dados: conta " + c.endereco + " ausente");
+        if (!c.nova && sqlite3_changes(db_) != 1)
+            return Erro("erro no banco de dados: conta " + c.endereco + " ausente");
     }
     return {};
 }
 
 Erro Armazenamento::gravarMetaSemTransacao(const std::map<std::string, std::string>& meta) {
-    auto s = preparar(
-        "INSERT INTO meta(chave, valor) VALUES(?1, ?2) ON CONFLICT(chave) DO UPDATE SET valor = excluded.valor");
+    auto s =
+        preparar("INSERT INTO meta(chave, valor) VALUES(?1, ?2) ON CONFLICT(chave) DO UPDATE SET valor = excluded.valor");
     if (s.erro) return s.erro;
     for (const auto& [k, v] : meta) {
         Uso u{s.valor};
@@ -208,17 +209,17 @@ Resultado<EstadoSalvo> Armazenamento::Carregar() {
     Erro erro = passo("SELECT chave, valor FROM meta", [&](sqlite3_stmt* s) { e.meta[texto(s, 0)] = texto(s, 1); });
     if (!erro)
         erro = passo("SELECT id, endereco, saldo, nonce FROM contas", [&](sqlite3_stmt* s) {
-            e.contas.push_back({sqlite3_column_int64(s, 0), texto(s, 1),
+            e.contas.push_back({sqlite3_column_int64(s, 0),
+                                texto(s, 1),
                                 {comoNatural(sqlite3_column_int64(s, 2)), comoNatural(sqlite3_column_int64(s, 3))},
                                 false});
         });
     if (!erro)
-        erro = passo("SELECT endereco, stake, ativo, blocos_produzidos FROM validadores ORDER BY endereco",
-                     [&](sqlite3_stmt* s) {
-                         e.validadores.push_back({texto(s, 0), comoNatural(sqlite3_column_int64(s, 1)),
-                                                  sqlite3_column_int64(s, 2) != 0,
-                                                  comoNatural(sqlite3_column_int64(s, 3))});
-                     });
+        erro = passo(
+            "SELECT endereco, stake, ativo, blocos_produzidos FROM validadores ORDER BY endereco", [&](sqlite3_stmt* s) {
+                e.validadores.push_back({texto(s, 0), comoNatural(sqlite3_column_int64(s, 1)),
+                                         sqlite3_column_int64(s, 2) != 0, comoNatural(sqlite3_column_int64(s, 3))});
+            });
     if (!erro)
         erro = passo("SELECT seq_fim FROM blocos ORDER BY altura DESC LIMIT 1",
                      [&](sqlite3_stmt* s) { e.seqSelado = sqlite3_column_int64(s, 0); });
@@ -252,8 +253,7 @@ Resultado<EstadoSalvo> Armazenamento::Carregar() {
     return {std::move(e), {}};
 }
 
-Erro Armazenamento::GravarGenesis(const std::map<std::string, std::string>& meta,
-                                  const std::vector<ContaGravada>& contas,
+Erro Armazenamento::GravarGenesis(const std::map<std::string, std::string>& meta, const std::vector<ContaGravada>& contas,
                                   const std::vector<EstadoValidador>& validadores, const Bloco& bloco0) {
     return emTransacao([&]() -> Erro {
         if (Erro e = gravarMetaSemTransacao(meta)) return e;
@@ -265,9 +265,8 @@ Erro Armazenamento::GravarGenesis(const std::map<std::string, std::string>& meta
 }
 
 Erro Armazenamento::inserirTransacao(const TransacaoAceita& t) {
-    auto s = preparar(
-        "INSERT INTO transacoes(seq, hash, de, para, valor, taxa, nonce, assinatura, aceita_em) "
-        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    auto s = preparar("INSERT INTO transacoes(seq, hash, de, para, valor, taxa, nonce, assinatura, aceita_em) "
+                      "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     if (s.erro) return s.erro;
     Uso u{s.valor};
     sqlite3_bind_int64(s.valor, 1, t.seq);
@@ -321,10 +320,9 @@ Erro Armazenamento::inserirBloco(const BlocoGravado& g) {
 }
 
 Erro Armazenamento::gravarValidador(const EstadoValidador& v) {
-    auto s = preparar(
-        "INSERT INTO validadores(endereco, stake, ativo, blocos_produzidos) VALUES(?1, ?2, ?3, ?4) "
-        "ON CONFLICT(endereco) DO UPDATE SET stake = excluded.stake, ativo = excluded.ativo, "
-        "blocos_produzidos = excluded.blocos_produzidos");
+    auto s = preparar("INSERT INTO validadores(endereco, stake, ativo, blocos_produzidos) VALUES(?1, ?2, ?3, ?4) "
+                      "ON CONFLICT(endereco) DO UPDATE SET stake = excluded.stake, ativo = excluded.ativo, "
+                      "blocos_produzidos = excluded.blocos_produzidos");
     if (s.erro) return s.erro;
     Uso u{s.valor};
     ligarTexto(s.valor, 1, v.endereco);

@@ -47,7 +47,7 @@ struct EstadoValidador {
 struct TransacaoAceita {
     std::int64_t seq = 0;  // its place in acceptance order (from 1), the row's key
     Digest32 hash{};
-    std::int64_t de = 0;    // account ids
+    std::int64_t de = 0;  // account ids
     std::int64_t para = 0;
     std::uint64_t valor = 0;
     std::uint64_t taxa = 0;
@@ -69,8 +69,8 @@ struct BlocoGravado {
 struct Mudanca {
     std::optional<TransacaoAceita> aceita;
     std::optional<BlocoGravado> bloco;
-    std::vector<ContaGravada> contas;        // state after the change
-    std::optional<EstadoValidador> lider;    // with a block
+    std::vector<ContaGravada> contas;      // state after the change
+    std::optional<EstadoValidador> lider;  // with a block
 };
 
 // A transaction accepted and not yet sealed.
@@ -87,11 +87,11 @@ struct EstadoSalvo {
     std::map<std::string, std::string> meta;
     std::vector<ContaGravada> contas;
     std::vector<EstadoValidador> validadores;
-    std::vector<Digest32> hashes;    // every accepted transaction
+    std::vector<Digest32> hashes;     // every accepted transaction
     std::vector<Pendente> pendentes;  // accepted and not yet sealed, in acceptance order
-    std::int64_t ultimoSeq = 0;      // of the last accepted transaction (0: none)
+    std::int64_t ultimoSeq = 0;       // of the last accepted transaction (0: none)
     Bloco ultimo;
-    std::int64_t seqSelado = 0;      // of the last sealed transaction (0: none)
+    std::int64_t seqSelado = 0;  // of the last sealed transaction (0: none)
 };
 
 class Armazenamento {

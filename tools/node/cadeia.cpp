@@ -27,7 +27,6 @@ constexpr const char* kMetaTotalTransacoes = "total_transacoes";
 constexpr const char* kMetaPoHTick = "poh_tick";
 constexpr const char* kMetaPoHHash = "poh_hash";
 
-
 std::uint64_t lerNumero(const std::map<std::string, std::string>& meta, const std::string& chave) {
     auto it = meta.find(chave);
     if (it == meta.end()) return 0;
@@ -198,8 +197,8 @@ Erro Cadeia::escreverGenesis(const Genesis& g, const std::optional<std::string>&
     if (validadores.empty()) return Erro("genesis: nenhum validador");
 
     // The genesis hash commits to everything the chain starts from.
-    std::string descricao = "zorvan-genesis:" + codec::Compacto(g) + ":" + faucet.value_or("") + ":" +
-                            std::to_string(saldoFaucet);
+    std::string descricao =
+        "zorvan-genesis:" + codec::Compacto(g) + ":" + faucet.value_or("") + ":" + std::to_string(saldoFaucet);
     Bloco b0;
     b0.Altura = 0;
     b0.Hash = Sha256Hex(descricao);
@@ -289,7 +288,8 @@ void Cadeia::SubmeterAssincrono(const bloco::Transacao& tx, AoDecidir pronto) {
     // the accepted path; on failure the reasons keep their order (sender, recipient, signature).
     const std::string payload = bloco::PayloadAssinatura(tx);
     const bool assinada = verificar(tx, payload);
-    if (!assinada && !wallet::EnderecoValido(tx.De)) return pronto(recusar(tx.De, tx.Nonce, "endereco de origem invalido"));
+    if (!assinada && !wallet::EnderecoValido(tx.De))
+        return pronto(recusar(tx.De, tx.Nonce, "endereco de origem invalido"));
     if (!enderecoValido(tx.Para, assinada)) return pronto(recusar(tx.De, tx.Nonce, "endereco de destino invalido"));
     if (!assinada) return pronto(recusar(tx.De, tx.Nonce, "assinatura invalida"));
 

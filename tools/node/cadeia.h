@@ -8,8 +8,8 @@
 // nothing more, writes nothing more, and says so through Falha and the failure callback, so that
 // its owner stops serving a state the disk does not have.
 #include <condition_variable>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,7 +34,7 @@
 namespace zorvan::node {
 
 inline constexpr std::uint64_t kTaxaMinimaPadrao = 10000;
-inline constexpr std::uint64_t kRecompensaPadrao = bloco::kZorvitEmUmZVX;  // 1 ZVX per block
+inline constexpr std::uint64_t kRecompensaPadrao = bloco::kZorvitEmUmZVX;                // 1 ZVX per block
 inline constexpr std::uint64_t kSaldoFaucetPadrao = 1000000000 * bloco::kZorvitEmUmZVX;  // 10^9 ZVX
 
 struct ConfigCadeia {
@@ -71,12 +71,9 @@ public:
     // account, when `faucet` names one, funded with `saldoFaucet`) when the storage is empty.
     // `arquivoGenesis`, when set, is the genesis file of this run: a ledger that began from a
     // different one is refused.
-    [[nodiscard]] static Resultado<std::unique_ptr<Cadeia>> Abrir(std::unique_ptr<Armazenamento> db,
-                                                                  const FonteGenesis& fonte,
-                                                                  const std::optional<Genesis>& arquivoGenesis,
-                                                                  const std::optional<std::string>& faucet,
-                                                                  std::uint64_t saldoFaucet, const ConfigCadeia& config,
-                                                                  Registro log);
+    [[nodiscard]] static Resultado<std::unique_ptr<Cadeia>> Abrir(
+        std::unique_ptr<Armazenamento> db, const FonteGenesis& fonte, const std::optional<Genesis>& arquivoGenesis,
+        const std::optional<std::string>& faucet, std::uint64_t saldoFaucet, const ConfigCadeia& config, Registro log);
 
     // The proof-of-history mark the clock resumes from.
     RelogioPoH::Marca PoHSalvo() const;

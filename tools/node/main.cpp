@@ -183,10 +183,8 @@ int main(int argc, char** argv) {
         pthread_kill(vigia.native_handle(), SIGTERM);
     }
     zorvan::Erro erro = ptr->Encerrar();
-    if (falha)
-        logar("zorvan-node: parado porque o estado nao pode ser gravado: " + falha.Mensagem());
-    else if (erro)
-        logar("zorvan-node: erro ao encerrar: " + erro.Mensagem());
+    if (falha) logar("zorvan-node: parado porque o estado nao pode ser gravado: " + falha.Mensagem());
+    else if (erro) logar("zorvan-node: erro ao encerrar: " + erro.Mensagem());
     vigia.join();
     logar("zorvan-node encerrado");
     return erro || inesperado ? 1 : 0;

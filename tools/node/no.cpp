@@ -112,8 +112,8 @@ Resultado<std::unique_ptr<No>> No::Criar(const OpcoesNo& opcoes) {
         if (arquivoGenesis) return {*arquivoGenesis, {}};
         Genesis g;
         for (int i = 1; i <= kValidadoresGerados; ++i) {
-            auto c = CarregarOuCriarChave(opcoes.dados ? std::optional(arquivoValidador(*opcoes.dados, i))
-                                                        : std::nullopt);
+            auto c =
+                CarregarOuCriarChave(opcoes.dados ? std::optional(arquivoValidador(*opcoes.dados, i)) : std::nullopt);
             if (c.erro) return {{}, c.erro};
             chaves[c.valor.endereco] = std::move(c.valor.chave);
             // Unequal stakes, so the schedule visibly follows the weight.
@@ -125,8 +125,8 @@ Resultado<std::unique_ptr<No>> No::Criar(const OpcoesNo& opcoes) {
     config.taxaMinima = opcoes.taxaMinima;
     config.recompensa = opcoes.recompensa;
     auto cadeia = Cadeia::Abrir(std::move(db.valor), fonte, arquivoGenesis,
-                                no->faucet_ ? std::optional(no->faucet_->endereco) : std::nullopt,
-                                kSaldoFaucetPadrao, config, opcoes.log);
+                                no->faucet_ ? std::optional(no->faucet_->endereco) : std::nullopt, kSaldoFaucetPadrao,
+                                config, opcoes.log);
     if (cadeia.erro) return {nullptr, cadeia.erro};
     no->cadeia_ = std::move(cadeia.valor);
     no->cadeia_->AoFalhar([p = no.get()](const Erro& e) { p->pararPorFalha(e); });
@@ -227,11 +227,12 @@ void No::submeter(const std::string& corpo, Responder responder) {
     }
     // The receipt's fields are taken before the call: the transaction is still being read by it.
     ReciboTransacao recibo{{}, tx.valor.De, tx.valor.Para, tx.valor.Valor, tx.valor.Nonce};
-    cadeia_->SubmeterAssincrono(tx.valor, [recibo = std::move(recibo), responder = std::move(responder)](const Veredito& v) mutable {
-        if (!v.aceita()) return responder(erro(v.status, v.motivo));
-        recibo.Hash = v.hash;
-        responder(json(codec::Compacto(recibo)));
-    });
+    cadeia_->SubmeterAssincrono(
+        tx.valor, [recibo = std::move(recibo), responder = std::move(responder)](const Veredito& v) mutable {
+            if (!v.aceita()) return responder(erro(v.status, v.motivo));
+            recibo.Hash = v.hash;
+            responder(json(codec::Compacto(recibo)));
+        });
 }
 
 ResultadoFaucet No::Faucet(const PedidoFaucet& pedido) {

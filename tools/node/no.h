@@ -4,9 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,15 +23,15 @@ namespace zorvan::node {
 
 struct OpcoesNo {
     std::string host = "127.0.0.1";
-    int porta = 8080;                               // 0: an ephemeral port
+    int porta = 8080;                              // 0: an ephemeral port
     std::optional<std::filesystem::path> dados;    // none: state in memory only
     std::optional<std::filesystem::path> genesis;  // none: three validators of fresh keys
     int blocoMs = 400;
     std::uint64_t taxaMinima = kTaxaMinimaPadrao;
     std::uint64_t recompensa = kRecompensaPadrao;
     bool faucet = true;
-    Registro log;              // one line per transaction verdict and non-empty block; none: silent
-    std::size_t threads = 0;   // worker threads (verification, storage reads); 0: one per core
+    Registro log;             // one line per transaction verdict and non-empty block; none: silent
+    std::size_t threads = 0;  // worker threads (verification, storage reads); 0: one per core
     LimitesHttp limites;
 };
 

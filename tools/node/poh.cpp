@@ -27,8 +27,7 @@ public:
             if (md_ != nullptr && ctx_ != nullptr && EVP_DigestInit_ex2(ctx_, md_, nullptr) == 1 &&
                 EVP_DigestUpdate(ctx_, h.data(), h.size()) == 1 && EVP_DigestFinal_ex(ctx_, saida.data(), &tamanho) == 1)
                 h = saida;
-            else
-                h = Sha256(h.data(), h.size());
+            else h = Sha256(h.data(), h.size());
         }
     }
 

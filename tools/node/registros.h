@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cliente/desktop/network/registros_codec.h"
-#include "core/bloco/bloco_codec.h"
 #include "core/base/codec.h"
+#include "core/bloco/bloco_codec.h"
 
 namespace zorvan::node {
 
@@ -62,17 +62,17 @@ struct Descricao<node::ValidadorGenesis> {
 };
 template <>
 struct Descricao<node::Genesis> {
-    static constexpr auto campos = std::make_tuple(campo("contas", &node::Genesis::Contas),
-                                                   campo("validadores", &node::Genesis::Validadores));
+    static constexpr auto campos =
+        std::make_tuple(campo("contas", &node::Genesis::Contas), campo("validadores", &node::Genesis::Validadores));
 };
 template <>
 struct Descricao<node::Bloco> {
     using B = node::Bloco;
-    static constexpr auto campos = std::make_tuple(
-        campo("altura", &B::Altura), campo("hash", &B::Hash), campo("hash_anterior", &B::HashAnterior),
-        campo("lider", &B::Lider), campo("timestamp", &B::Timestamp), campo("poh_tick", &B::PoHTick),
-        campo("poh_hash", &B::PoHHash), campo("raiz_transacoes", &B::RaizTransacoes),
-        campo("transacoes", &B::Transacoes), campo("recompensa", &B::Recompensa),
-        campo("assinatura", &B::Assinatura, Omitir::QuandoVazio));
+    static constexpr auto campos =
+        std::make_tuple(campo("altura", &B::Altura), campo("hash", &B::Hash), campo("hash_anterior", &B::HashAnterior),
+                        campo("lider", &B::Lider), campo("timestamp", &B::Timestamp), campo("poh_tick", &B::PoHTick),
+                        campo("poh_hash", &B::PoHHash), campo("raiz_transacoes", &B::RaizTransacoes),
+                        campo("transacoes", &B::Transacoes), campo("recompensa", &B::Recompensa),
+                        campo("assinatura", &B::Assinatura, Omitir::QuandoVazio));
 };
 }  // namespace zorvan::codec

@@ -280,9 +280,8 @@ private:
         semCorpo_ = false;
         estado_ = Estado::Escrevendo;
         armarPrazo(lim_.prazoEscrita);
-        asio::async_write(sock_, asio::buffer(saida_), [self = shared_from_this()](error_code ec, std::size_t) {
-            self->escrito(ec);
-        });
+        asio::async_write(sock_, asio::buffer(saida_),
+                          [self = shared_from_this()](error_code ec, std::size_t) { self->escrito(ec); });
     }
 
     void escrito(error_code ec) {

@@ -29,7 +29,7 @@ struct PedidoHttp {
 
 struct RespostaHttp {
     int status = 200;
-    std::string tipo;        // Content-Type
+    std::string tipo;  // Content-Type
     std::string corpo;
     std::string permitidos;  // an Allow header, when not empty
 };
@@ -42,8 +42,8 @@ struct LimitesHttp {
     std::size_t bytesCabecalho = 8 * 1024;
     std::size_t linhasCabecalho = 100;
     std::size_t bytesCorpo = 64 * 1024;
-    std::chrono::milliseconds prazoPedido{10000};  // from a request's first byte to its last
-    std::chrono::milliseconds prazoOcioso{15000};  // a kept-alive connection between requests
+    std::chrono::milliseconds prazoPedido{10000};   // from a request's first byte to its last
+    std::chrono::milliseconds prazoOcioso{15000};   // a kept-alive connection between requests
     std::chrono::milliseconds prazoEscrita{10000};  // an answer the client does not read
 };
 

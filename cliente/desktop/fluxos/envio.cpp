@@ -29,10 +29,10 @@ Resultado<EnvioRevisado> RevisarEnvio(std::string_view origem, std::string_view 
 
     const bool estoura = e.valor > std::numeric_limits<std::uint64_t>::max() - e.taxa;
     if (estoura || e.valor + e.taxa > e.conta.Saldo)
-        return {{}, Erro(fmt::format("Saldo insuficiente! Você possui {} (Necessário: {:.4f} com taxa).",
-                                     TextoZVX(e.conta.SaldoKuvra),
-                                     (static_cast<double>(e.valor) + static_cast<double>(e.taxa)) /
-                                         bloco::kZorvitPorZVX))};
+        return {{},
+                Erro(fmt::format("Saldo insuficiente! Você possui {} (Necessário: {:.4f} com taxa).",
+                                 TextoZVX(e.conta.SaldoKuvra),
+                                 (static_cast<double>(e.valor) + static_cast<double>(e.taxa)) / bloco::kZorvitPorZVX))};
     return {std::move(e), {}};
 }
 

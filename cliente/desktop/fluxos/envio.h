@@ -28,12 +28,12 @@ inline constexpr std::string_view kTituloSucessoEnvio = "Sucesso!";
 // A reviewed payment, waiting for the user's confirmation: everything the confirmation text and
 // the transaction need, read once (the form is not read again).
 struct EnvioRevisado {
-    std::string origem;       // the wallet's address
-    std::string destino;      // trimmed, an address as typed (letter case kept)
-    double quantia = 0;       // the amount as typed, in ZVX
-    std::uint64_t valor = 0;  // the amount in zorvit
-    std::uint64_t taxa = 0;   // the node's fee, or kTaxaPadrao
-    network::InfoConta conta; // the node's answer for `origem` (its Nonce goes into the transaction)
+    std::string origem;        // the wallet's address
+    std::string destino;       // trimmed, an address as typed (letter case kept)
+    double quantia = 0;        // the amount as typed, in ZVX
+    std::uint64_t valor = 0;   // the amount in zorvit
+    std::uint64_t taxa = 0;    // the node's fee, or kTaxaPadrao
+    network::InfoConta conta;  // the node's answer for `origem` (its Nonce goes into the transaction)
 };
 
 // Reviews a payment from the wallet `origem` to the typed `destino` of the typed `quantia` (ZVX).

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "cliente/desktop/fluxos/abreviar.h"
-#include "cliente/desktop/fluxos/moeda.h"
 #include "cliente/desktop/fluxos/identidade.h"
+#include "cliente/desktop/fluxos/moeda.h"
 #include "cliente/desktop/network/api_cliente.h"
 #include "core/bloco/quantia.h"
 
@@ -25,10 +25,10 @@ LinhaHistorico DescreverTransacao(const bloco::TransacaoHistorico& tx, std::stri
     l.quantia = fmt::format("{} {}", recebida ? "↙️" : "↗️",
                             TextoZVX(static_cast<double>(tx.Valor) / bloco::kZorvitPorZVX));
     l.legenda = recebida ? "Crédito Recebido" : "Transferência Enviada";
-    l.detalhes = fmt::format("Contraparte: {} | Nonce #{} | Taxa: {} zorvit", EncurtarEmCaracteres(contraparte, 16, 8), tx.Nonce,
-                             tx.Taxa);
-    l.chave = ChaveDeTextos({tx.De, tx.Para, std::to_string(tx.Valor), std::to_string(tx.Taxa),
-                             std::to_string(tx.Nonce), tx.Assinatura});
+    l.detalhes = fmt::format("Contraparte: {} | Nonce #{} | Taxa: {} zorvit", EncurtarEmCaracteres(contraparte, 16, 8),
+                             tx.Nonce, tx.Taxa);
+    l.chave = ChaveDeTextos(
+        {tx.De, tx.Para, std::to_string(tx.Valor), std::to_string(tx.Taxa), std::to_string(tx.Nonce), tx.Assinatura});
     return l;
 }
 
@@ -44,8 +44,7 @@ std::vector<LinhaHistorico> LinhasHistorico(const Resultado<std::vector<bloco::T
 std::vector<LinhaHistorico> BuscarLinhasHistorico(std::string_view endereco, const std::atomic<bool>* cancelado) {
     std::vector<LinhaHistorico> linhas;
     const Erro erro = network::PercorrerHistorico(
-        endereco, [&](bloco::TransacaoHistorico&& tx) { linhas.push_back(DescreverTransacao(tx, endereco)); },
-        cancelado);
+        endereco, [&](bloco::TransacaoHistorico&& tx) { linhas.push_back(DescreverTransacao(tx, endereco)); }, cancelado);
     if (erro) return {};
     return linhas;
 }

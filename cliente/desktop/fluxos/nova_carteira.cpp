@@ -44,9 +44,9 @@ std::vector<std::string_view> PalavrasDoMnemonic(std::string_view mnemonic) {
     return palavras;
 }
 
-Resultado<CarteiraSalva> SalvarNovaCarteira(std::string_view mnemonic, PosicoesQuiz posicoes,
-                                            std::string_view palavra1, std::string_view palavra2,
-                                            std::string_view senha, std::string_view confirmacao) {
+Resultado<CarteiraSalva> SalvarNovaCarteira(std::string_view mnemonic, PosicoesQuiz posicoes, std::string_view palavra1,
+                                            std::string_view palavra2, std::string_view senha,
+                                            std::string_view confirmacao) {
     const auto palavras = PalavrasDoMnemonic(mnemonic);
     if (!palavraConfere(palavra1, palavras, posicoes.primeira) || !palavraConfere(palavra2, palavras, posicoes.segunda))
         return {{}, Erro(std::string(kPalavrasIncorretas))};

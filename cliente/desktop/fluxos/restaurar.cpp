@@ -23,8 +23,7 @@ Erro VerificarSenhaRestaurar(std::string_view senha) {
     return {};
 }
 
-Resultado<CarteiraSalva> RestaurarCarteira(std::string_view texto, std::string_view senha,
-                                           std::string_view referencia) {
+Resultado<CarteiraSalva> RestaurarCarteira(std::string_view texto, std::string_view senha, std::string_view referencia) {
     const TextoSecreto mnemonic = wallet::NormalizarMnemonic(texto);
     if (Erro e = mnemonicValido(mnemonic.vista())) return {{}, e};
     if (Erro e = VerificarSenhaRestaurar(senha)) return {{}, e};

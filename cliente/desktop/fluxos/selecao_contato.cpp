@@ -8,7 +8,8 @@ namespace zorvan::fluxos {
 
 std::vector<std::string> OpcoesContatos(const std::vector<wallet::Contato>& contatos) {
     std::vector<std::string> opcoes{std::string(kOpcaoSemContato)};
-    for (const auto& c : contatos) opcoes.push_back(fmt::format("{} ({}...)", c.Nome, PrefixoEmCaracteres(c.Endereco, 8)));
+    for (const auto& c : contatos)
+        opcoes.push_back(fmt::format("{} ({}...)", c.Nome, PrefixoEmCaracteres(c.Endereco, 8)));
     return opcoes;
 }
 

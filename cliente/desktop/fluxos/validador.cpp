@@ -67,10 +67,10 @@ std::vector<LinhaValidador> ListaValidadores(const Resultado<std::vector<network
     linhas.reserve(lista.size());
     for (std::size_t i = 0; i < lista.size(); ++i) {
         const network::InfoValidador& v = lista[i];
-        linhas.push_back({fmt::format("#{}  |  {}  |  {:.2f} KUVRA  |  Blocos: {}  |  {}", i + 1,
-                                      encurtarEndereco(v.Endereco), emMoedas(v.Stake), v.BlocosProduzidos,
-                                      v.Ativo ? "🟢 Ativo" : "🔴 Inativo (Jail)"),
-                          IguaisSemCaixa(v.Endereco, endereco), chaveValidador(v.Endereco)});
+        linhas.push_back(
+            {fmt::format("#{}  |  {}  |  {:.2f} KUVRA  |  Blocos: {}  |  {}", i + 1, encurtarEndereco(v.Endereco),
+                         emMoedas(v.Stake), v.BlocosProduzidos, v.Ativo ? "🟢 Ativo" : "🔴 Inativo (Jail)"),
+             IguaisSemCaixa(v.Endereco, endereco), chaveValidador(v.Endereco)});
     }
     return linhas;
 }

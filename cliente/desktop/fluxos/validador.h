@@ -35,7 +35,7 @@ ConsultaValidador ConsultarValidador();
 
 struct LinhaValidador {
     std::string texto;
-    bool negrito = false;    // the wallet's own entry
+    bool negrito = false;     // the wallet's own entry
     std::uint64_t chave = 0;  // the validator's address, letter case ignored
 };
 

@@ -196,7 +196,8 @@ std::string GetNodeURL() {
 Resultado<std::chrono::nanoseconds> TestarConexao(std::string_view url) {
     auto r = executar(get(std::string(url) + "/info", LerCorpo::Nunca, kLimiteCorpo));
     if (r.erro) return {std::chrono::nanoseconds{0}, r.erro};
-    if (r.valor.status != 200) return {std::chrono::nanoseconds{0}, Erro(fmt::format("status HTTP: {}", r.valor.status))};
+    if (r.valor.status != 200)
+        return {std::chrono::nanoseconds{0}, Erro(fmt::format("status HTTP: {}", r.valor.status))};
     return {r.valor.latencia, {}};
 }
 
@@ -230,7 +231,8 @@ Erro PercorrerHistorico(std::string_view endereco, const std::function<void(bloc
 
 Resultado<std::vector<bloco::TransacaoHistorico>> ObterHistorico(std::string_view endereco) {
     std::vector<bloco::TransacaoHistorico> lista;
-    if (Erro erro = PercorrerHistorico(endereco, [&lista](bloco::TransacaoHistorico&& tx) { lista.push_back(std::move(tx)); }))
+    if (Erro erro =
+            PercorrerHistorico(endereco, [&lista](bloco::TransacaoHistorico&& tx) { lista.push_back(std::move(tx)); }))
         return {{}, erro};
     return {std::move(lista), {}};
 }

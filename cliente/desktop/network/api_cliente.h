@@ -4,8 +4,8 @@
 // On failure each function returns the zero value of its kind beside the error.
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>

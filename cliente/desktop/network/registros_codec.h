@@ -13,9 +13,9 @@ struct Descricao<rede::InfoConta> {
 };
 template <>
 struct Descricao<rede::RespostaInfo> {
-    static constexpr auto campos =
-        std::make_tuple(campo("poh_tick", &rede::RespostaInfo::PoHTick), campo("poh_hash", &rede::RespostaInfo::PoHHash),
-                        campo("bloco_altura", &rede::RespostaInfo::BlocoAltura));
+    static constexpr auto campos = std::make_tuple(campo("poh_tick", &rede::RespostaInfo::PoHTick),
+                                                   campo("poh_hash", &rede::RespostaInfo::PoHHash),
+                                                   campo("bloco_altura", &rede::RespostaInfo::BlocoAltura));
 };
 template <>
 struct Descricao<rede::RespostaTaxa> {
@@ -50,10 +50,10 @@ struct Descricao<rede::PedidoFaucet> {
 };
 template <>
 struct Descricao<rede::ReciboTransacao> {
-    static constexpr auto campos = std::make_tuple(
-        campo("hash", &rede::ReciboTransacao::Hash), campo("de", &rede::ReciboTransacao::De),
-        campo("para", &rede::ReciboTransacao::Para), campo("valor", &rede::ReciboTransacao::Valor),
-        campo("nonce", &rede::ReciboTransacao::Nonce));
+    static constexpr auto campos =
+        std::make_tuple(campo("hash", &rede::ReciboTransacao::Hash), campo("de", &rede::ReciboTransacao::De),
+                        campo("para", &rede::ReciboTransacao::Para), campo("valor", &rede::ReciboTransacao::Valor),
+                        campo("nonce", &rede::ReciboTransacao::Nonce));
 };
 template <>
 struct Descricao<rede::RespostaValidadores> {

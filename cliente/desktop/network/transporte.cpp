@@ -11,8 +11,7 @@
 // Defined when the program links libcurl's transport (the command line, the tests of the client
 // itself); left null otherwise, and the module is loaded instead: the desktop program does not
 // pay for libcurl and its libraries at start-up, before any request is made.
-extern "C" const zorvan::network::ModuloTransporte* zorvan_transporte_curl(std::uint32_t versao)
-    __attribute__((weak));
+extern "C" const zorvan::network::ModuloTransporte* zorvan_transporte_curl(std::uint32_t versao) __attribute__((weak));
 
 namespace zorvan::network {
 namespace {

@@ -36,7 +36,7 @@ struct PedidoHttp {
 struct RespostaHttp {
     long status = 0;
     std::string corpo;
-    Erro erroLeitura;                       // the body could not be read whole (the headers did arrive)
+    Erro erroLeitura;                      // the body could not be read whole (the headers did arrive)
     std::chrono::nanoseconds latencia{0};  // from the start to the arrival of the final headers
 };
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <chrono>
 #include <cstring>
-#include <new>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -124,9 +124,9 @@ struct Transferencia {
     bool paradaDeProposito = false;
     bool excedeuLimite = false;
     bool foiCancelada = false;
-    std::size_t lidos = 0;  // body bytes received, kept or not
+    std::size_t lidos = 0;             // body bytes received, kept or not
     std::size_t tamanhoAnunciado = 0;  // Content-Length of the current response, 0 when unknown
-    bool anunciouDemais = false;  // its Content-Length is over the cap
+    bool anunciouDemais = false;       // its Content-Length is over the cap
     std::string corpo;
 
     bool querCorpo() const {
@@ -193,8 +193,8 @@ std::size_t aoCabecalho(char* dados, std::size_t tamanho, std::size_t n, void* u
     if (Aparar(linha).empty() && !t->blocoFechado) {
         t->blocoFechado = true;
         const long s = t->statusAtual;
-        if (s >= 100 && s < 200) return total;                        // interim: more follows
-        if (s >= 300 && s < 400 && t->temLocation) return total;    // followed by the client
+        if (s >= 100 && s < 200) return total;                    // interim: more follows
+        if (s >= 300 && s < 400 && t->temLocation) return total;  // followed by the client
         t->marcarFinal();
         if (!t->querCorpo()) {
             t->paradaDeProposito = true;
@@ -337,18 +337,16 @@ Resultado<RespostaHttp> executar(const PedidoHttp& p) {
     r.status = t.statusAtual;
     r.latencia = t.chegada - t.inicio;
     r.corpo = std::move(t.corpo);
-    if (t.foiCancelada)
-        r.erroLeitura = Erro(fmt::format("{} {}: pedido cancelado", p.metodo, p.url));
+    if (t.foiCancelada) r.erroLeitura = Erro(fmt::format("{} {}: pedido cancelado", p.metodo, p.url));
     else if (t.excedeuLimite)
-        r.erroLeitura = Erro(fmt::format("{} {}: resposta do nó maior que o limite de {}", p.metodo, p.url,
-                                         p.limiteCorpo % (1024 * 1024) == 0
-                                             ? fmt::format("{} MiB", p.limiteCorpo / (1024 * 1024))
-                                             : fmt::format("{} KiB", p.limiteCorpo / 1024)));
+        r.erroLeitura =
+            Erro(fmt::format("{} {}: resposta do nó maior que o limite de {}", p.metodo, p.url,
+                             p.limiteCorpo % (1024 * 1024) == 0 ? fmt::format("{} MiB", p.limiteCorpo / (1024 * 1024))
+                                                                : fmt::format("{} KiB", p.limiteCorpo / 1024)));
     else if (codigo != CURLE_OK && !(codigo == CURLE_WRITE_ERROR && t.paradaDeProposito))
         r.erroLeitura = erroTransporte(p, codigo, detalhe);
     return {std::move(r), {}};
 }
-
 
 class TransporteCurl final : public Transporte {
 public:

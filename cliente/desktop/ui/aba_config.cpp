@@ -2,9 +2,9 @@
 // file in use, and locking the wallet. The texts and checks live in fluxos.
 #include <QApplication>
 #include <QBoxLayout>
-#include <QScrollArea>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 
 #include "cliente/desktop/fluxos/configuracoes.h"
 #include "cliente/desktop/fluxos/contato.h"
@@ -31,8 +31,8 @@ QWidget* criarAbaConfig(const Estado& estado) {
     const bool escuro = temaAtual == QLatin1String("dark");
     auto* botaoEscuro = Botao(QStringLiteral("🌙 Modo Noturno (Cyberpunk)"),
                               escuro ? Importancia::Alta : Importancia::Normal, tema("dark"));
-    auto* botaoClaro =
-        Botao(QStringLiteral("☀️ Modo Claro (Clean)"), escuro ? Importancia::Normal : Importancia::Alta, tema("light"));
+    auto* botaoClaro = Botao(QStringLiteral("☀️ Modo Claro (Clean)"),
+                             escuro ? Importancia::Normal : Importancia::Alta, tema("light"));
 
     auto* no = new QLineEdit(Q(network::GetNodeURL()));
     no->setObjectName(QStringLiteral("entradaNo"));

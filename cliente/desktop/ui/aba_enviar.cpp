@@ -33,7 +33,8 @@ void Transmitir(const std::weak_ptr<EstadoDashboard>& fraco, const fluxos::Envio
         MostrarErro(e->janela, Q(enviada.erro.Mensagem()));
         return;
     }
-    MostrarInformacao(e->janela, Q(fluxos::kTituloSucessoEnvio), Q(fluxos::MensagemEnvioTransmitido(enviada.valor.Nonce)));
+    MostrarInformacao(e->janela, Q(fluxos::kTituloSucessoEnvio),
+                      Q(fluxos::MensagemEnvioTransmitido(enviada.valor.Nonce)));
     if (quantia) quantia->clear();
     if (destino) destino->clear();
 }
@@ -74,31 +75,32 @@ QWidget* criarAbaEnviar(const Estado& estado) {
     lq->addWidget(maximo);
 
     QPointer<QLineEdit> pDestino(destino), pQuantia(quantia);
-    QPushButton* revisar = Botao(QStringLiteral("Revisar e Transmitir Transação"), Importancia::Alta,
-                                 [fraco, endereco, pDestino, pQuantia] {
-        auto e = fraco.lock();
-        if (!e || !pDestino || !pQuantia) return;
-        Resultado<fluxos::EnvioRevisado> revisado;
-        {
-            CursorEspera espera;
-            revisado = fluxos::RevisarEnvio(endereco, pDestino->text().toStdString(), pQuantia->text().toStdString());
-        }
-        if (!revisado.ok()) {
-            MostrarErro(e->janela, Q(revisado.erro.Mensagem()));
-            return;
-        }
-        // The reviewed values go with the question; the entries are not read again.
-        PerguntarConfirmacao(e->janela, Q(fluxos::kTituloConfirmacao), Q(fluxos::TextoConfirmacao(revisado.valor)),
-                             [fraco, envio = revisado.valor, pDestino, pQuantia](bool sim) {
-                                 if (sim) Transmitir(fraco, envio, pDestino, pQuantia);
-                             });
-    });
+    QPushButton* revisar = Botao(
+        QStringLiteral("Revisar e Transmitir Transação"), Importancia::Alta, [fraco, endereco, pDestino, pQuantia] {
+            auto e = fraco.lock();
+            if (!e || !pDestino || !pQuantia) return;
+            Resultado<fluxos::EnvioRevisado> revisado;
+            {
+                CursorEspera espera;
+                revisado = fluxos::RevisarEnvio(endereco, pDestino->text().toStdString(), pQuantia->text().toStdString());
+            }
+            if (!revisado.ok()) {
+                MostrarErro(e->janela, Q(revisado.erro.Mensagem()));
+                return;
+            }
+            // The reviewed values go with the question; the entries are not read again.
+            PerguntarConfirmacao(e->janela, Q(fluxos::kTituloConfirmacao), Q(fluxos::TextoConfirmacao(revisado.valor)),
+                                 [fraco, envio = revisado.valor, pDestino, pQuantia](bool sim) {
+                                     if (sim) Transmitir(fraco, envio, pDestino, pQuantia);
+                                 });
+        });
 
     EnterAciona(revisar, {destino, quantia});
 
     return MolduraAba(CaixaVertical(
-        {RotuloNegrito(QStringLiteral("↗️  Transferir Zorvan")), Separador(), Rotulo(QStringLiteral("Selecionar Contato:")),
-         selecao, Rotulo(QStringLiteral("Endereço do Destinatário (Chave Pública Hex):")), destino,
+        {RotuloNegrito(QStringLiteral("↗️  Transferir Zorvan")), Separador(),
+         Rotulo(QStringLiteral("Selecionar Contato:")), selecao,
+         Rotulo(QStringLiteral("Endereço do Destinatário (Chave Pública Hex):")), destino,
          Rotulo(QStringLiteral("Quantia em ZVX:")), linhaQuantia,
          Rotulo(QStringLiteral("Taxa de Rede EIP-1559 Estimada: 10.000 zorvit (0.0001 ZVX)"), {.quebrarQualquer = true}),
          RotuloVazio(), revisar}));

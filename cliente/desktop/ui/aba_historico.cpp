@@ -62,9 +62,9 @@ QWidget* criarAbaHistorico(const Estado& estado) {
                 MostrarLinhas(h, std::move(linhas));
             });
     };
-    QWidget* vista = MolduraAba(CaixaVertical({RotuloNegrito(QStringLiteral("📜  Histórico de Transações")),
-                                              Botao(QStringLiteral("🔄  Atualizar Histórico"), buscar), Separador(),
-                                              h.vazio, h.lista}));
+    QWidget* vista = MolduraAba(
+        CaixaVertical({RotuloNegrito(QStringLiteral("📜  Histórico de Transações")),
+                       Botao(QStringLiteral("🔄  Atualizar Histórico"), buscar), Separador(), h.vazio, h.lista}));
     buscar();
     return vista;
 }

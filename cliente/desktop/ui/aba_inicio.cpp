@@ -30,9 +30,11 @@ QWidget* criarAbaInicio(const Estado& estado) {
     QPushButton* atualizar = Botao(QStringLiteral("🔄  Atualizar Agora"), nullptr);
     QWidget* cartaoRede = CriarCardCustomizado(
         CaixaVertical({RotuloNegrito(QStringLiteral("⚡ Telemetria da Rede em Tempo Real")), Separador(), telemetria,
-                Rotulo(QStringLiteral("Consenso: Proof of History (PoH) + Proof of Stake (PoS)"), {.quebrarQualquer = true}),
-                Rotulo(QStringLiteral("Mecanismo de Taxa: EIP-1559 Dinâmico com Queima Deflacionária"), {.quebrarQualquer = true}),
-                RotuloVazio(), atualizar}),
+                       Rotulo(QStringLiteral("Consenso: Proof of History (PoH) + Proof of Stake (PoS)"),
+                              {.quebrarQualquer = true}),
+                       Rotulo(QStringLiteral("Mecanismo de Taxa: EIP-1559 Dinâmico com Queima Deflacionária"),
+                              {.quebrarQualquer = true}),
+                       RotuloVazio(), atualizar}),
         CorCartao());
 
     QWidget* caixa = CaixaVertical({cartaoSaldo, RotuloVazio(), cartaoRede});

@@ -23,10 +23,10 @@ QWidget* criarAbaReceber(const Estado& estado) {
         qr = Centralizado(CriarImagem(recurso.valor, 220, QStringLiteral("QR Code do endereço público")));
 
     QWidget* caixa = CaixaVertical({RotuloCentrado(QStringLiteral("↙️  Receber Zorvan"), true),
-                               Rotulo(QStringLiteral("Apresente o QR Code ou compartilhe seu endereço "
-                                                     "público para receber kuvras"),
-                                      {.italico = true, .alinhamento = Qt::AlignCenter, .quebrarQualquer = true}),
-                               Separador()});
+                                    Rotulo(QStringLiteral("Apresente o QR Code ou compartilhe seu endereço "
+                                                          "público para receber kuvras"),
+                                           {.italico = true, .alinhamento = Qt::AlignCenter, .quebrarQualquer = true}),
+                                    Separador()});
     QLayout* coluna = caixa->layout();
     if (qr) coluna->addWidget(qr);
     coluna->addWidget(Rotulo(QStringLiteral("Sua Chave Pública Canônica:")));

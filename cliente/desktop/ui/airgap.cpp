@@ -2,12 +2,12 @@
 // a QR code, copied or saved as a file for another device to broadcast. The checks, the
 // document and the file live in fluxos/offline; this view only shows them.
 #include <QBoxLayout>
-#include <QScrollArea>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTextOption>
 
 #include "cliente/desktop/fluxos/offline.h"
@@ -59,8 +59,7 @@ QWidget* CriarAbaAirGapped(const Estado& estado) {
         auto imagem = GerarQRCodeResource(documento.valor.texto, 240);
         if (imagem.ok())
             qr->Substituir(CriarImagem(imagem.valor, 240, QStringLiteral("QR Code da transação assinada")));
-        else
-            qr->Substituir(Rotulo(QStringLiteral("Erro ao gerar QR Code")));
+        else qr->Substituir(Rotulo(QStringLiteral("Erro ao gerar QR Code")));
         qr->update();
         MostrarInformacao(e->janela, QStringLiteral("Transação Assinada com Sucesso!"),
                           Q(fluxos::TextoTransacaoAssinada(documento.valor.transacao)));
@@ -91,8 +90,7 @@ QWidget* CriarAbaAirGapped(const Estado& estado) {
         MostrarInformacao(e->janela, QStringLiteral("Arquivo Salvo!"), Q(fluxos::TextoArquivoSalvo(caminho.valor)));
     };
 
-    QPushButton* botaoAssinar =
-        Botao(QStringLiteral("🔐 Assinar Transação Offline Agora"), Importancia::Alta, assinar);
+    QPushButton* botaoAssinar = Botao(QStringLiteral("🔐 Assinar Transação Offline Agora"), Importancia::Alta, assinar);
     EnterAciona(botaoAssinar, {destino, quantia, taxa, nonce});
 
     auto* formulario = CaixaVertical({

@@ -7,8 +7,8 @@
 #include <QLibraryInfo>
 #include <QPixmap>
 #include <QScreen>
-#include <QStyle>
 #include <QSocketNotifier>
+#include <QStyle>
 #include <QTranslator>
 
 #include <fcntl.h>
@@ -40,7 +40,8 @@ bool pluginWaylandInstalado() {
     QStringList pastas{QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms")};
     for (const QString& p : qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         pastas << p + QStringLiteral("/platforms");
-    for (const QString& p : qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    for (const QString& p :
+         qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         pastas << p;
     for (const QString& pasta : pastas)
         if (!QDir(pasta).entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty()) return true;
@@ -99,17 +100,16 @@ DecisaoTela DecidirTela(const AmbienteTela& a) {
 
 std::string PrepararTela() {
     switch (DecidirTela(LerAmbienteTela())) {
-    case DecisaoTela::Qt:
-        return {};
-    case DecisaoTela::X11:
-        // Qt would try Wayland first in a Wayland session and abort without its plugin.
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        return {};
-    case DecisaoTela::SemTela:
-        return "nenhuma tela gráfica disponível (DISPLAY e WAYLAND_DISPLAY não definidos); abra-o numa sessão gráfica.";
-    case DecisaoTela::WaylandSemPlugin:
-        return "sessão Wayland sem o suporte do Qt a Wayland (pacote qt6-wayland) e sem DISPLAY para usar o X; "
-               "instale o qt6-wayland ou abra-o numa sessão X.";
+        case DecisaoTela::Qt: return {};
+        case DecisaoTela::X11:
+            // Qt would try Wayland first in a Wayland session and abort without its plugin.
+            ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+            return {};
+        case DecisaoTela::SemTela:
+            return "nenhuma tela gráfica disponível (DISPLAY e WAYLAND_DISPLAY não definidos); abra-o numa sessão gráfica.";
+        case DecisaoTela::WaylandSemPlugin:
+            return "sessão Wayland sem o suporte do Qt a Wayland (pacote qt6-wayland) e sem DISPLAY para usar o X; "
+                   "instale o qt6-wayland ou abra-o numa sessão X.";
     }
     return {};
 }
@@ -118,8 +118,7 @@ void InstalarTraducoes(QApplication& app) {
     auto* traducao = new QTranslator(&app);
     if (traducao->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(traducao);
-    else
-        delete traducao;
+    else delete traducao;
 }
 
 std::unique_ptr<QMainWindow> IniciarJanela(QApplication& app) {
@@ -138,7 +137,8 @@ std::unique_ptr<QMainWindow> IniciarJanela(QApplication& app) {
     InstalarAtalhoSair(janela.get());
     janela->resize(1020, 680);
     if (const QScreen* tela = QGuiApplication::primaryScreen())
-        janela->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, janela->size(), tela->availableGeometry()));
+        janela->setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, janela->size(), tela->availableGeometry()));
     ExibirTelaInicial(janela.get());
     return janela;
 }

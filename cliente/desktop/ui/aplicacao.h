@@ -11,10 +11,10 @@ namespace zorvan::ui {
 // What the session offers for a window, read before the application exists (Qt aborts when no
 // platform plugin can start).
 struct AmbienteTela {
-    bool display = false;             // DISPLAY set: an X server (or Xwayland)
-    bool wayland = false;             // WAYLAND_DISPLAY set
-    bool plataformaEscolhida = false; // QT_QPA_PLATFORM names one (offscreen, for one)
-    bool pluginWayland = false;       // Qt's Wayland platform plugin is installed
+    bool display = false;              // DISPLAY set: an X server (or Xwayland)
+    bool wayland = false;              // WAYLAND_DISPLAY set
+    bool plataformaEscolhida = false;  // QT_QPA_PLATFORM names one (offscreen, for one)
+    bool pluginWayland = false;        // Qt's Wayland platform plugin is installed
 };
 AmbienteTela LerAmbienteTela();
 

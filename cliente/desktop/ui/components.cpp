@@ -5,9 +5,9 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QGridLayout>
-#include <QLineEdit>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPainterPath>
@@ -305,7 +305,8 @@ private:
 
 void EnterAciona(QPushButton* botao, std::initializer_list<QWidget*> entradas) {
     for (QWidget* entrada : entradas) {
-        if (auto* linha = qobject_cast<QLineEdit*>(entrada)) QObject::connect(linha, &QLineEdit::returnPressed, botao, &QPushButton::click);
+        if (auto* linha = qobject_cast<QLineEdit*>(entrada))
+            QObject::connect(linha, &QLineEdit::returnPressed, botao, &QPushButton::click);
         else entrada->installEventFilter(new EnterNoTextoLongo(botao, entrada));
     }
 }
@@ -425,7 +426,8 @@ QWidget* CriarCryptoCard(const std::string& endereco, const QString& saldo, cons
     h->addWidget(CriarLogoZorvan(32));
     h->addWidget(RotuloNegrito(QStringLiteral("ZORVAN MAINNET")));
     h->addStretch(1);
-    h->addWidget(Rotulo(QStringLiteral("⚡ Fast Finality PoH"), {.italico = true, .alinhamento = Qt::AlignRight | Qt::AlignVCenter}));
+    h->addWidget(Rotulo(QStringLiteral("⚡ Fast Finality PoH"),
+                        {.italico = true, .alinhamento = Qt::AlignRight | Qt::AlignVCenter}));
     v->addWidget(topo);
     v->addWidget(Separador());
     v->addWidget(Rotulo(QStringLiteral("Saldo Disponível")));

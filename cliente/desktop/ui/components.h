@@ -64,7 +64,7 @@ struct EstiloRotulo {
     bool italico = false;
     bool mono = false;
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
-    bool quebrar = false;         // wrap at word boundaries
+    bool quebrar = false;  // wrap at word boundaries
     // One line while it fits; narrower, wrap at word boundaries and inside words too long for
     // the line (addresses, paths, error texts), never widening what holds it.
     bool quebrarQualquer = false;

@@ -36,7 +36,7 @@ using Construtor = QWidget* (*)(const Estado&);
 
 Construtor ConstrutorDe(const std::string& id) {
     static const std::pair<const char*, Construtor> tabela[] = {
-        {"dashboard", criarAbaInicio}, {"enviar", criarAbaEnviar},        {"receber", criarAbaReceber},
+        {"dashboard", criarAbaInicio},    {"enviar", criarAbaEnviar},       {"receber", criarAbaReceber},
         {"historico", criarAbaHistorico}, {"validador", CriarAbaValidador}, {"airgap", CriarAbaAirGapped},
         {"config", criarAbaConfig},
     };
@@ -81,8 +81,9 @@ void Redesenhar(const std::shared_ptr<EstadoDashboard>& e) {
 
 const std::vector<ItemSidebar>& ItensNavegacaoPadrao() {
     static const std::vector<ItemSidebar> itens{
-        {"dashboard", "📊", "Visão Geral"},   {"enviar", "↗️", "Enviar ZVX"},     {"receber", "↙️", "Receber"},
-        {"historico", "📜", "Histórico"},     {"validador", "🛡️", "Validador PoS"}, {"airgap", "📴", "Air-Gapped"},
+        {"dashboard", "📊", "Visão Geral"},         {"enviar", "↗️", "Enviar ZVX"},
+        {"receber", "↙️", "Receber"},          {"historico", "📜", "Histórico"},
+        {"validador", "🛡️", "Validador PoS"}, {"airgap", "📴", "Air-Gapped"},
         {"config", "⚙️", "Configurações"},
     };
     return itens;

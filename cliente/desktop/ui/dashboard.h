@@ -35,9 +35,9 @@ namespace zorvan::ui {
 
 struct EstadoDashboard {
     QPointer<QMainWindow> janela;
-    wallet::ChavePrivada chave;  // the unlocked key; wiped by Encerrar and on destruction
-    std::string arquivoCarteira; // the wallet reference that was opened or created
-    std::string endereco;        // 66 lower-case hexadecimal characters
+    wallet::ChavePrivada chave;   // the unlocked key; wiped by Encerrar and on destruction
+    std::string arquivoCarteira;  // the wallet reference that was opened or created
+    std::string endereco;         // 66 lower-case hexadecimal characters
 
     VinculoTexto saldoTexto{QStringLiteral("0.00 ZVX")};
     VinculoTexto subunidadesTexto{QStringLiteral("0 zorvit")};
@@ -110,8 +110,8 @@ std::shared_ptr<EstadoDashboard> EstadoDoDashboard(QMainWindow* janela);
 // One poll's answers, handed by value to the GUI thread.
 struct ResultadoStatus {
     bool contaOk = false;
-    std::uint64_t saldo = 0;       // zorvit
-    double saldoMoedas = 0;        // the node's own coin figure
+    std::uint64_t saldo = 0;  // zorvit
+    double saldoMoedas = 0;   // the node's own coin figure
     bool redeOk = false;
     std::string tick;
     std::string hash;

@@ -21,7 +21,8 @@ QString Identidade(const QWidget* w) {
 
 // A control Tab stops at; a scroll area only holds the controls, it is not one.
 bool Focavel(const QWidget* w, const QWidget* raiz) {
-    return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(raiz) && !qobject_cast<const QScrollArea*>(w);
+    return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(raiz) &&
+           !qobject_cast<const QScrollArea*>(w);
 }
 
 // The window's focus child when it lies under `raiz`.

@@ -37,9 +37,7 @@ void DesenharFoco(QPainter* p, const QStyleOptionViewItem& opcao, const QRectF& 
 const QString kAmostraQuantia = QStringLiteral("↙️ 0.0000 ZVX");
 const QString kAmostraTexto = QStringLiteral("Contraparte: 🟢 Ativo");
 
-const ListaLinhas* ListaDe(const QStyleOptionViewItem& opcao) {
-    return dynamic_cast<const ListaLinhas*>(opcao.widget);
-}
+const ListaLinhas* ListaDe(const QStyleOptionViewItem& opcao) { return dynamic_cast<const ListaLinhas*>(opcao.widget); }
 
 // Measures many texts in one font quickly: a word of ASCII characters as the sum of their
 // advances (kerning only narrows what is painted), any other word whole, once per distinct
@@ -115,8 +113,7 @@ QVariant DadoDaLinha(const fluxos::LinhaValidador& linha, int papel) {
     switch (papel) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-        case Qt::ToolTipRole:
-            return Q(linha.texto);
+        case Qt::ToolTipRole: return Q(linha.texto);
         case Qt::FontRole: {
             if (!linha.negrito) return {};
             QFont f;
@@ -212,9 +209,7 @@ void ListaLinhas::DefinirAlturaCabecalho(int altura) {
     viewport()->update();
 }
 
-int ListaLinhas::verticalOffset() const {
-    return QListView::verticalOffset() - std::max(0, alturaCabecalho_);
-}
+int ListaLinhas::verticalOffset() const { return QListView::verticalOffset() - std::max(0, alturaCabecalho_); }
 
 void ListaLinhas::updateGeometries() {
     if (alturaCabecalho_ < 0) {
@@ -275,9 +270,7 @@ int ListaLinhas::heightForWidth(int largura) const {
     return std::min(alturaConteudo(alturaMaxima / linha + 1, linhas), alturaMaxima);
 }
 
-QSize ListaLinhas::sizeHint() const {
-    return {QListView::sizeHint().width(), heightForWidth(width())};
-}
+QSize ListaLinhas::sizeHint() const { return {QListView::sizeHint().width(), heightForWidth(width())}; }
 
 QSize ListaLinhas::minimumSizeHint() const {
     if (alturaCabecalho_ >= 0) return QListView::minimumSizeHint();
@@ -358,8 +351,8 @@ void ListaComCabecalho::posicionar() {
     // The header stays clear of the vertical scroll bar.
     const QScrollBar* barra = lista_->verticalScrollBar();
     const int largura = width() - (barra->isVisibleTo(lista_) ? barra->width() : 0);
-    const int altura = cabecalho_->hasHeightForWidth() ? cabecalho_->heightForWidth(largura)
-                                                       : cabecalho_->sizeHint().height();
+    const int altura =
+        cabecalho_->hasHeightForWidth() ? cabecalho_->heightForWidth(largura) : cabecalho_->sizeHint().height();
     alturaCabecalho_ = std::max(altura, cabecalho_->minimumSizeHint().height());
     cabecalho_->resize(largura, alturaCabecalho_);
     lista_->DefinirAlturaCabecalho(alturaCabecalho_);
@@ -373,9 +366,7 @@ void ListaComCabecalho::moverCabecalho() {
 
 void ListaComCabecalho::resizeEvent(QResizeEvent*) { posicionar(); }
 
-void ListaComCabecalho::wheelEvent(QWheelEvent* e) {
-    QCoreApplication::sendEvent(lista_->verticalScrollBar(), e);
-}
+void ListaComCabecalho::wheelEvent(QWheelEvent* e) { QCoreApplication::sendEvent(lista_->verticalScrollBar(), e); }
 
 bool ListaComCabecalho::eventFilter(QObject* o, QEvent* e) {
     // The header's texts changed (a refresh): its height may too.
@@ -463,8 +454,7 @@ void DelegadoHistorico::paint(QPainter* p, const QStyleOptionViewItem& opcao, co
     if (g.linhasDetalhes == 1)
         p->drawText(detalhes, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     opcao.fontMetrics.elidedText(textoDetalhes, Qt::ElideRight, detalhes.width()));
-    else
-        p->drawText(detalhes, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, textoDetalhes);
+    else p->drawText(detalhes, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, textoDetalhes);
     p->restore();
 }
 

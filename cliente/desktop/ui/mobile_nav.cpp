@@ -53,7 +53,8 @@ QWidget* CriarHeaderMobile(const QString& status, std::function<void()> aoTema) 
     h->addWidget(CriarLogoZorvan(28));
     h->addWidget(RotuloNegrito(QStringLiteral("Zorvan")));
     h->addStretch(1);
-    h->addWidget(Rotulo(status, {.mono = true, .alinhamento = Qt::AlignRight | Qt::AlignVCenter, .quebrarQualquer = true}));
+    h->addWidget(
+        Rotulo(status, {.mono = true, .alinhamento = Qt::AlignRight | Qt::AlignVCenter, .quebrarQualquer = true}));
     QPushButton* tema = Botao(TemaClaro() ? QStringLiteral("🌙") : QStringLiteral("☀️"), std::move(aoTema));
     tema->setObjectName(QStringLiteral("alternarTema"));  // one control under both captions
     h->addWidget(tema);

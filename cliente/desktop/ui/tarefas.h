@@ -105,8 +105,8 @@ void ExecutarEmEtapas(QObject* contexto, Trabalho trabalho) {
 template <class Trabalho, class Conclusao>
 void ExecutarEmSegundoPlano(QObject* contexto, Trabalho trabalho, Conclusao aoConcluir) {
     using R = std::invoke_result_t<Trabalho&>;
-    ExecutarEmEtapas(contexto, [trabalho = std::move(trabalho), aoConcluir = std::move(aoConcluir)](
-                                   const ContextoGui& gui) mutable {
+    ExecutarEmEtapas(contexto, [trabalho = std::move(trabalho),
+                                aoConcluir = std::move(aoConcluir)](const ContextoGui& gui) mutable {
         auto resultado = std::make_shared<R>(trabalho());
         gui.Executar([resultado, aoConcluir = std::move(aoConcluir)]() mutable { aoConcluir(std::move(*resultado)); });
     });

@@ -125,10 +125,11 @@ void ExibirTelaLogin(QMainWindow* janela) {
                Botao(QStringLiteral("🔄  Restaurar via Seed"), [jan] { ExibirTelaRestaurar(jan); })},
               2),
         RotuloVazio(),
-        Centralizado(Botao(QStringLiteral("🌓 Alternar Tema Claro/Escuro"), [jan] {
-            AlternarTema(Aplicacao());
-            ExibirTelaLogin(jan);
-        })),
+        Centralizado(Botao(QStringLiteral("🌓 Alternar Tema Claro/Escuro"),
+                           [jan] {
+                               AlternarTema(Aplicacao());
+                               ExibirTelaLogin(jan);
+                           })),
     });
     form->setMinimumWidth(380);
 
@@ -153,15 +154,17 @@ void ExibirTelaSetup(QMainWindow* janela) {
     std::vector<QWidget*> celulas;
     int posicao = 1;
     for (std::string_view palavra : fluxos::PalavrasDoMnemonic(mnemonic->vista())) {
-        auto* celula = CaixaVertical({TextoColorido(QString::asprintf("#%02d", posicao++), CorTema(QStringLiteral("primary")), 11, true),
-                               RotuloNegrito(Q(palavra))});
+        auto* celula = CaixaVertical(
+            {TextoColorido(QString::asprintf("#%02d", posicao++), CorTema(QStringLiteral("primary")), 11, true),
+             RotuloNegrito(Q(palavra))});
         celulas.push_back(CriarCardCustomizado(celula));
     }
 
     QPointer<QMainWindow> jan(janela);
-    auto* aviso = Rotulo(QStringLiteral("⚠️ ATENÇÃO: As 12 palavras abaixo representam a posse total dos seus fundos. "
-                                        "Anote-as em ordem em um local offline seguro. Nunca as compartilhe!"),
-                         {.quebrar = true});
+    auto* aviso =
+        Rotulo(QStringLiteral("⚠️ ATENÇÃO: As 12 palavras abaixo representam a posse total dos seus fundos. "
+                              "Anote-as em ordem em um local offline seguro. Nunca as compartilhe!"),
+               {.quebrar = true});
     auto* logo = Centralizado(CriarLogoZorvan(42));
     auto* caixa = CaixaVertical({
         logo,
@@ -217,7 +220,8 @@ void ExibirQuizVerificacao(QMainWindow* janela, std::string_view textoMnemonic) 
 
     auto* caixa = CaixaVertical({
         RotuloCentrado(QStringLiteral("Confirmação de Backup da Carteira"), true),
-        Rotulo(QStringLiteral("Para garantir que seu backup está correto, digite as duas palavras solicitadas:"), {.quebrar = true}),
+        Rotulo(QStringLiteral("Para garantir que seu backup está correto, digite as duas palavras solicitadas:"),
+               {.quebrar = true}),
         Separador(),
         GradeAdaptativa({palavra1, palavra2}, 2),
         Rotulo(QStringLiteral("Nova Senha de Acesso:")),
@@ -254,7 +258,8 @@ void ExibirTelaRestaurar(QMainWindow* janela) {
             CursorEspera espera;
             salva = fluxos::RestaurarCarteira(TextoDe(palavras->toPlainText()).vista(), TextoDe(senha->text()).vista());
         }
-        if (AbrirCarteiraSalva(jan, salva, QStringLiteral("Sucesso"), QStringLiteral("Carteira restaurada e salva como %1!"))) {
+        if (AbrirCarteiraSalva(jan, salva, QStringLiteral("Sucesso"),
+                               QStringLiteral("Carteira restaurada e salva como %1!"))) {
             palavras->clear();
             senha->clear();
         }

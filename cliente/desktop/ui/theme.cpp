@@ -198,9 +198,9 @@ QIcon ZorvanTheme::Icon(const QString& nome) const {
         QStyle::StandardPixmap pixmap;
     };
     static const Padrao padroes[] = {
-        {"confirm", QStyle::SP_DialogOkButton},        {"cancel", QStyle::SP_DialogCancelButton},
-        {"error", QStyle::SP_MessageBoxCritical},      {"info", QStyle::SP_MessageBoxInformation},
-        {"question", QStyle::SP_MessageBoxQuestion},   {"warning", QStyle::SP_MessageBoxWarning},
+        {"confirm", QStyle::SP_DialogOkButton},         {"cancel", QStyle::SP_DialogCancelButton},
+        {"error", QStyle::SP_MessageBoxCritical},       {"info", QStyle::SP_MessageBoxInformation},
+        {"question", QStyle::SP_MessageBoxQuestion},    {"warning", QStyle::SP_MessageBoxWarning},
         {"document-save", QStyle::SP_DialogSaveButton}, {"content-copy", QStyle::SP_FileIcon},
     };
     for (const auto& p : padroes)
@@ -290,7 +290,7 @@ QString ZorvanTheme::FolhaDeEstilo() const {
         "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }\n"
         "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n");
     css.replace(QStringLiteral("@setaCombo"), variante_ == Variante::Clara ? QStringLiteral(":/zorvan/seta-clara.png")
-                                                                            : QStringLiteral(":/zorvan/seta-escura.png"));
+                                                                           : QStringLiteral(":/zorvan/seta-escura.png"));
     // Longest names first, so "@button" never replaces the start of "@buttonRadius".
     for (const char* nome : {"buttonRadius", "inputRadius"})
         css.replace(QLatin1Char('@') + QLatin1String(nome), QString::number(static_cast<int>(Size(QLatin1String(nome)))));

@@ -101,8 +101,7 @@ std::string prefixoTemporario(const std::string& nome) { return "." + nome + ".t
 constexpr std::size_t kTamanhoSufixoTemporario = 16;  // 8 random bytes in hexadecimal
 
 bool ehSufixoTemporario(std::string_view s) {
-    return s.size() == kTamanhoSufixoTemporario &&
-           s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    return s.size() == kTamanhoSufixoTemporario && s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 }  // namespace
@@ -134,8 +133,9 @@ Resultado<std::string> LerArquivo(const std::string& caminho, std::size_t limite
     }
     if (static_cast<std::uintmax_t>(st.st_size) > limite) {
         ::close(fd);
-        return {{}, Erro(caminho + ": arquivo grande demais (" + std::to_string(st.st_size) + " bytes, maximo " +
-                         std::to_string(limite) + ")")};
+        return {{},
+                Erro(caminho + ": arquivo grande demais (" + std::to_string(st.st_size) + " bytes, maximo " +
+                     std::to_string(limite) + ")")};
     }
     std::string conteudo;
     conteudo.reserve(static_cast<std::size_t>(st.st_size));
@@ -202,10 +202,11 @@ int RemoverTemporariosAbandonados(const std::string& caminho) {
         const std::string completo = (pasta == "/" ? "" : pasta) + "/" + nome;
         int fd = ::open(completo.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
-        struct stat aberto {}, agora {};
+        struct stat aberto {
+        }, agora{};
         // A writer alive holds its file's lock; a file whose lock cannot be asked about is kept.
-        const bool abandonado = ::fstat(fd, &aberto) == 0 && S_ISREG(aberto.st_mode) &&
-                                ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        const bool abandonado =
+            ::fstat(fd, &aberto) == 0 && S_ISREG(aberto.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         // Still the same file under that name: only then is the name ours to remove.
         if (abandonado && ::lstat(completo.c_str(), &agora) == 0 && agora.st_dev == aberto.st_dev &&
             agora.st_ino == aberto.st_ino && ::unlink(completo.c_str()) == 0)

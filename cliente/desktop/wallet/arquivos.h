@@ -20,8 +20,7 @@ inline constexpr std::size_t kTamanhoMaximoLeitura = 1024 * 1024;
 // Reads the whole regular file at `caminho`. Refuses files larger than `limite` bytes and
 // anything that is not a regular file (folders, pipes, devices), without reading them.
 // Error texts: "<caminho>: <motivo>".
-[[nodiscard]] Resultado<std::string> LerArquivo(const std::string& caminho,
-                                                std::size_t limite = kTamanhoMaximoLeitura);
+[[nodiscard]] Resultado<std::string> LerArquivo(const std::string& caminho, std::size_t limite = kTamanhoMaximoLeitura);
 
 // Replaces (or creates) `caminho` with `conteudo`, atomically: a temporary file in the same
 // folder, created with `modo` from its first byte (umask notwithstanding), is written whole,

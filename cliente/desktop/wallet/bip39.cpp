@@ -52,8 +52,7 @@ void instalar() {
         std::adjacent_find(l.palavras.begin(), l.palavras.end(), std::greater_equal<>{}) != l.palavras.end())
         std::abort();
     l.indices.reserve(kTotalPalavras);
-    for (std::size_t i = 0; i < l.palavras.size(); ++i)
-        l.indices.emplace(l.palavras[i], static_cast<std::uint16_t>(i));
+    for (std::size_t i = 0; i < l.palavras.size(); ++i) l.indices.emplace(l.palavras[i], static_cast<std::uint16_t>(i));
 }
 
 const Lista& lista() {

@@ -37,9 +37,9 @@ const secp256k1_context* contexto() {
 }
 
 // The order n of the secp256k1 base point, big-endian.
-constexpr std::uint8_t kOrdem[32] = {
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE,
-    0xBA, 0xAE, 0xDC, 0xE6, 0xAF, 0x48, 0xA0, 0x3B, 0xBF, 0xD2, 0x5E, 0x8C, 0xD0, 0x36, 0x41, 0x41};
+constexpr std::uint8_t kOrdem[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xBA, 0xAE, 0xDC, 0xE6, 0xAF, 0x48,
+                                     0xA0, 0x3B, 0xBF, 0xD2, 0x5E, 0x8C, 0xD0, 0x36, 0x41, 0x41};
 
 }  // namespace
 
@@ -57,8 +57,7 @@ void ReduzirModOrdem(std::uint8_t* x) {
     }
     // No borrow means x >= n: take the difference.
     const auto usar = static_cast<std::uint8_t>(emprestimo - 1u);
-    for (int i = 0; i < 32; ++i)
-        x[i] = static_cast<std::uint8_t>((diferenca[i] & usar) | (x[i] & ~usar));
+    for (int i = 0; i < 32; ++i) x[i] = static_cast<std::uint8_t>((diferenca[i] & usar) | (x[i] & ~usar));
     OPENSSL_cleanse(diferenca, sizeof diferenca);
 }
 }  // namespace interno
@@ -110,8 +109,8 @@ Resultado<ChavePrivada> MnemonicParaChavePrivada(std::string_view mnemonic) {
     }
     static constexpr unsigned char kSal[] = {'m', 'n', 'e', 'm', 'o', 'n', 'i', 'c'};
     ArraySecreto<64> semente;
-    if (PKCS5_PBKDF2_HMAC(mnemonic.data(), static_cast<int>(mnemonic.size()), kSal, sizeof kSal, 2048,
-                          EVP_sha512(), static_cast<int>(semente.size()), semente.data()) != 1) {
+    if (PKCS5_PBKDF2_HMAC(mnemonic.data(), static_cast<int>(mnemonic.size()), kSal, sizeof kSal, 2048, EVP_sha512(),
+                          static_cast<int>(semente.size()), semente.data()) != 1) {
         r.erro = ErroOpenSSL("falha ao derivar a chave");
         return r;
     }
@@ -155,10 +154,8 @@ TextoSecreto NormalizarMnemonic(std::string_view texto) {
             separar = false;
             if (c < 0)  // bytes that are not UTF-8 stay as they were
                 saida.append(texto.data() + i, prox - i);
-            else if (c < 0x80)
-                saida.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
-            else
-                anexarUtf8(saida, u_tolower(c));
+            else if (c < 0x80) saida.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+            else anexarUtf8(saida, u_tolower(c));
         }
         i = prox;
     }

@@ -145,8 +145,7 @@ Erro aleatorio(std::uint8_t* destino, std::size_t n) {
 Erro derivarScrypt(std::string_view senha, const std::uint8_t* salt, std::size_t tamanhoSalt, std::uint64_t n,
                    std::uint64_t r, std::uint64_t p, ChaveAes& chave) {
 #ifdef ZORVAN_SEAM_DERIVACAO
-    if (interno::derivacaoDeTeste)
-        return interno::derivacaoDeTeste(senha, salt, tamanhoSalt, n, r, p, chave.data());
+    if (interno::derivacaoDeTeste) return interno::derivacaoDeTeste(senha, salt, tamanhoSalt, n, r, p, chave.data());
 #endif
     static const bool iniciado = sodium_init() >= 0;
     if (!iniciado) return Erro("libsodium indisponivel");
@@ -222,8 +221,8 @@ TextoSecreto payloadCompacto(const PayloadCarteira& payload) {
     std::vector<char, AlocadorLimpo<char>> saida;
     saida.reserve(256 + 2 * payload.Mnemonic.size());
     {
-        nlohmann::detail::serializer<nlohmann::ordered_json> s(
-            nlohmann::detail::output_adapter<char>(saida), ' ', nlohmann::ordered_json::error_handler_t::replace);
+        nlohmann::detail::serializer<nlohmann::ordered_json> s(nlohmann::detail::output_adapter<char>(saida), ' ',
+                                                               nlohmann::ordered_json::error_handler_t::replace);
         s.dump(j, false, false, 0);
     }
     if (auto it = j.find("mnemonic"); it != j.end() && it->is_string()) {
@@ -542,8 +541,7 @@ Erro SalvarContato(std::string_view nome, std::string_view endereco) {
     // What is written must be read again: past the bound, the next listing would be empty.
     if (documento.size() > arquivos::kTamanhoMaximoLeitura)
         return Erro("catalogo de contatos cheio: com este contato teria " + std::to_string(documento.size()) +
-                    " bytes, o maximo e " + std::to_string(arquivos::kTamanhoMaximoLeitura) +
-                    "; nada foi alterado");
+                    " bytes, o maximo e " + std::to_string(arquivos::kTamanhoMaximoLeitura) + "; nada foi alterado");
     return arquivos::EscreverArquivoAtomico(caminho, documento, kModoArquivo);
 }
 

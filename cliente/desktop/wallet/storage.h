@@ -93,7 +93,7 @@ struct KeystoreData {
 // What a version 2 file seals, as compact JSON.
 struct PayloadCarteira {
     std::string Mnemonic;
-    std::string Apelido;  // never set by this system; omitted when empty
+    std::string Apelido;        // never set by this system; omitted when empty
     std::int64_t CriadoEm = 0;  // seconds since 1970-01-01 UTC
 };
 

@@ -20,8 +20,8 @@ struct Descricao<zorvan::wallet::KeystoreData> {
 template <>
 struct Descricao<zorvan::wallet::PayloadCarteira> {
     using P = zorvan::wallet::PayloadCarteira;
-    static constexpr auto campos = std::make_tuple(campo("mnemonic", &P::Mnemonic),
-                                                   campo("apelido", &P::Apelido, Omitir::QuandoVazio),
-                                                   campo("criado_em", &P::CriadoEm));
+    static constexpr auto campos =
+        std::make_tuple(campo("mnemonic", &P::Mnemonic), campo("apelido", &P::Apelido, Omitir::QuandoVazio),
+                        campo("criado_em", &P::CriadoEm));
 };
 }  // namespace zorvan::codec

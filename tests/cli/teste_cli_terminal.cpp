@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <fcntl.h>
 
@@ -39,8 +40,15 @@ struct Ajustes {
 class Terminal {
 public:
     explicit Terminal(const std::vector<std::string>& args, const Ajustes& ajustes = {}) {
-        pid_ = ::forkpty(&mestre_, nullptr, nullptr, nullptr);
+        int escravo = -1;
+        if (::openpty(&mestre_, &escravo, nullptr, nullptr, nullptr) != 0) return;
+        // Read before the program runs: once it runs, it may already have turned echo off.
+        termios inicial{};
+        ecoAntes_ = ::tcgetattr(escravo, &inicial) == 0 && (inicial.c_lflag & ECHO) != 0;
+        pid_ = ::fork();
         if (pid_ == 0) {
+            ::close(mestre_);
+            if (::login_tty(escravo) != 0) ::_exit(126);
             if (ajustes.semIcrnl) {
                 termios t{};
                 ::tcgetattr(STDIN_FILENO, &t);
@@ -59,6 +67,7 @@ public:
             ::execv(ZORVAN_CLI_BIN, argv.data());
             ::_exit(127);
         }
+        ::close(escravo);
     }
     ~Terminal() {
         if (pid_ > 0 && !terminou_) {
@@ -86,6 +95,8 @@ public:
     }
 
     // Whether the terminal echoes what is typed now.
+    // Whether the terminal echoed what is typed before the program started.
+    bool ecoAntes() const { return ecoAntes_; }
     bool comEco() const {
         termios t{};
         return ::tcgetattr(mestre_, &t) == 0 && (t.c_lflag & ECHO) != 0;
@@ -128,6 +139,7 @@ private:
     pid_t pid_ = -1;
     int mestre_ = -1;
     bool terminou_ = false;
+    bool ecoAntes_ = false;
     std::string transcricao_;
     std::size_t lido_ = 0;
 };
@@ -152,7 +164,7 @@ protected:
 TEST_F(CliTerminal, CriarPedeOsSegredosSemEcoEASenhaDuasVezes) {
     Terminal t({"carteira-criar", "carteira_terminal.dat"});
     ASSERT_TRUE(t.iniciou());
-    ASSERT_TRUE(t.comEco());  // the terminal would show what is typed, unless the program stops it
+    ASSERT_TRUE(t.ecoAntes());  // the terminal would show what is typed, unless the program stops it
     ASSERT_NO_FATAL_FAILURE(responderCriacao(t, kSenha));
     const int estado = t.terminar();
     ASSERT_TRUE(WIFEXITED(estado));

@@ -47,7 +47,8 @@ private slots:
         QVERIFY(AcharRotulo(v.vista, "Peers P2P: 0"));
         QVERIFY(AcharRotulo(v.vista, "Consultando eleição de líderes..."));
         QVERIFY(AcharRotulo(v.vista, "🟢 Sistema Anti-Slashing Ativo: Nenhuma evidência de double-signing detectada."));
-        QCOMPARE(Linhas(v.vista), (QList<std::pair<QString, bool>>{{kSemValidadores, false}}));
+        // The list's own answer comes on its own, maybe after the others.
+        QTRY_COMPARE(Linhas(v.vista), (QList<std::pair<QString, bool>>{{kSemValidadores, false}}));
     }
 
     void linhasEListaDeUmaAtualizacao() {

@@ -1,9 +1,10 @@
-// The long lists as the user meets them: one scroller in the validator view that keeps the row
-// with the keyboard on screen, every detail of a row in a narrow window, the user's place kept
-// across refreshes, delegates that paint what the model's roles say (a proxy in front too), and
+// The long lists as the user meets them: one scroller in the validator and history views that
+// keeps the row with the keyboard on screen, every detail of a row in a narrow window, the
+// user's place kept across refreshes, delegates that paint what the model's roles say (a proxy in front too), and
 // what the rows paint, checked in the pixels.
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -92,6 +93,20 @@ int Tinta(const QImage& img) {
     return tinta;
 }
 
+// A wheel turn down at `ponto` of `raiz`, handed from the widget under it up to its parents until
+// one takes it, as Qt does with the user's wheel (an event a test sends reaches one widget only).
+bool Rodar(QWidget* raiz, QPoint ponto) {
+    QWidget* w = raiz->childAt(ponto);
+    for (w = w ? w : raiz;; w = w->parentWidget()) {
+        const QPoint local = w->mapFrom(raiz, ponto);
+        QWheelEvent roda(local, w->mapToGlobal(local), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &roda);
+        if (roda.isAccepted()) return true;
+        if (w == raiz) return false;
+    }
+}
+
 QImage PintarLinha(QListView* lista, int linha) {
     return lista->viewport()->grab(lista->visualRect(lista->model()->index(linha, 0))).toImage();
 }
@@ -132,24 +147,30 @@ private slots:
         DefinirTema(qApp, QStringLiteral("dark"));
     }
 
-    // The validator view scrolls as one: no scroll area around the list, one vertical bar at
-    // most, and the wheel over the cards moves it. Home, End, PageUp and PageDown keep the row
-    // with the keyboard whole on screen, below the cards, with few rows and with many, in a
-    // tall window and in a low one.
-    void validadorUmaRolagemComFocoVisivel_data() {
+    // The validator and history views scroll as one: no scroll area around the list, one
+    // vertical bar at most, and the wheel over the cards (and over the card's edge around the
+    // history) moves it. Home, End, PageUp and PageDown keep the row with the keyboard whole on
+    // screen, below the cards, with few rows and with many, in a tall window and in a low one.
+    void umaRolagemComFocoVisivel_data() {
+        QTest::addColumn<QString>("vista");
         QTest::addColumn<int>("linhas");
         QTest::addColumn<int>("altura");
-        QTest::newRow("3, janela alta") << 3 << 680;
-        QTest::newRow("3, janela baixa") << 3 << 360;
-        QTest::newRow("20000") << 20000 << 680;
+        for (const char* vista : {"validador", "historico"}) {
+            QTest::addRow("%s, 3, janela alta", vista) << vista << 3 << 680;
+            QTest::addRow("%s, 3, janela baixa", vista) << vista << 3 << 360;
+            QTest::addRow("%s, 20000", vista) << vista << 20000 << 680;
+        }
     }
-    void validadorUmaRolagemComFocoVisivel() {
+    void umaRolagemComFocoVisivel() {
+        QFETCH(QString, vista);
         QFETCH(int, linhas);
         QFETCH(int, altura);
+        const bool historico = vista == QLatin1String("historico");
         amb->janela()->resize(1020, altura);
-        no->Responder("/pos/validadores", 200, Validadores(linhas, eu));
+        if (historico) no->Responder("/historico/", 200, Historico(eu, DeA(0, linhas - 1)));
+        else no->Responder("/pos/validadores", 200, Validadores(linhas, eu));
         VistaSolta v;
-        QListView* lista = AbrirValidador(v, linhas);
+        QListView* lista = historico ? AbrirHistorico(v, linhas) : AbrirValidador(v, linhas);
         QVERIFY(lista);
         QVERIFY(v.vista->findChildren<QScrollArea*>().isEmpty());
         QVERIFY(!qobject_cast<QScrollArea*>(v.vista));
@@ -159,22 +180,25 @@ private slots:
         QVERIFY2(barras <= 1, qPrintable(QString::number(barras)));
         QWidget* cabecalho = v.vista->findChild<QWidget*>("cabecalhoLista");
         QVERIFY(cabecalho);
-        QVERIFY(cabecalho->isAncestorOf(AcharBotao(v.vista, "🔄 Atualizar Métricas Agora")));
+        QPushButton* botao = AcharBotao(v.vista, historico ? "🔄  Atualizar Histórico" : "🔄 Atualizar Métricas Agora");
+        QVERIFY(botao);
+        QVERIFY(cabecalho->isAncestorOf(botao));
 
-        // A wheel turn over the cards (which Qt hands up from the label under the pointer to
-        // the view) scrolls the rows' scroller, when there is anything to scroll.
+        // A wheel turn over the cards scrolls the rows' scroller, when there is anything to
+        // scroll; so does one over the card's edge above the header, where the view has one.
         QScrollBar* barra = lista->verticalScrollBar();
         QCOMPARE(barra->isVisible(), barra->maximum() > 0);
         // The cards take the pointer: a click on the button reaches it, not the rows beneath.
-        QPushButton* botao = AcharBotao(v.vista, "🔄 Atualizar Métricas Agora");
         const QPoint meio = botao->mapTo(v.vista, botao->rect().center());
         if (v.vista->rect().contains(meio)) QCOMPARE(v.vista->childAt(meio), botao);
-        if (barra->maximum() > 0) {
-            const QPoint sobreCartoes = cabecalho->geometry().center();
-            QWheelEvent roda(sobreCartoes, v.vista->mapToGlobal(sobreCartoes), {}, QPoint(0, -120), Qt::NoButton,
-                             Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(v.vista, &roda);
-            QVERIFY(barra->value() > 0);
+        const QPoint sobreCartoes = cabecalho->mapTo(v.vista, cabecalho->rect().center());
+        const QPoint sobreBorda = cabecalho->mapTo(v.vista, QPoint(cabecalho->width() / 2, 0)) - QPoint(0, 3);
+        QVERIFY(!historico || v.vista->rect().contains(sobreBorda));
+        for (const QPoint& ponto : {sobreCartoes, sobreBorda}) {
+            if (barra->maximum() == 0 || !v.vista->rect().contains(ponto)) continue;
+            QWidget* alvo = v.vista->childAt(ponto);
+            QVERIFY(alvo && !lista->isAncestorOf(alvo));
+            QVERIFY2(Rodar(v.vista, ponto) && barra->value() > 0, qPrintable(alvo->metaObject()->className()));
             barra->setValue(0);
         }
 
@@ -187,6 +211,10 @@ private slots:
         const Passo passos[] = {{Qt::Key_End, linhas - 1}, {Qt::Key_Home, 0},    {Qt::Key_PageDown, -1},
                                 {Qt::Key_PageDown, -1},    {Qt::Key_PageUp, -1}, {Qt::Key_End, linhas - 1},
                                 {Qt::Key_PageUp, -1},      {Qt::Key_Home, 0}};
+        // What the list shows: its viewport, where it lies inside the list (a viewport may reach
+        // past the list's edge, unseen).
+        const QRect visivel = lista->viewport()->geometry() & lista->rect();
+        const int gap = Padding();
         int antes = 0;
         for (const Passo& p : passos) {
             QTest::keyClick(lista, p.tecla);
@@ -196,8 +224,7 @@ private slots:
             if (p.linha >= 0) QVERIFY2(atual == p.linha, qPrintable(onde));
             if (p.tecla == Qt::Key_PageDown && linhas > 100) QVERIFY2(atual > antes, qPrintable(onde));
             if (p.tecla == Qt::Key_PageUp && linhas > 100) QVERIFY2(atual < antes, qPrintable(onde));
-            const QRect r = NaLista(lista, atual).adjusted(0, 0, 0, -10);  // the row without its gap
-            const QRect visivel = lista->viewport()->geometry();
+            const QRect r = NaLista(lista, atual).adjusted(0, 0, 0, -gap);  // the row without its gap
             QVERIFY2(r.top() >= visivel.top() && r.bottom() <= visivel.bottom(),
                      qPrintable(onde + QStringLiteral(" %1..%2 em %3..%4, barra %5/%6")
                                            .arg(r.top())

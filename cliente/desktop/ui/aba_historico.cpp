@@ -1,6 +1,7 @@
 // History: the account's transactions as the node lists them, fetched in the background.
 #include <QBoxLayout>
-#include <QScrollArea>
+#include <QLabel>
+#include <QPushButton>
 
 #include <atomic>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "cliente/desktop/ui/dashboard.h"
 #include "cliente/desktop/ui/listas.h"
 #include "cliente/desktop/ui/tarefas.h"
+#include "cliente/desktop/ui/theme.h"
 
 namespace zorvan::ui {
 
@@ -21,24 +23,32 @@ struct ListaHistorico {
     ListaLinhas* lista;
     ModeloHistorico* modelo;
     QLabel* vazio;
+    QWidget* cabecalho;  // the title, the button and the single line, above the rows
 };
 
-// Replaces every row with the lines of one answer, in one step.
+// Replaces every row with the lines of one answer, in one step. The rows stand one padding
+// below the header, which otherwise ends the card.
 void MostrarLinhas(const ListaHistorico& h, std::vector<fluxos::LinhaHistorico> linhas) {
     const bool nenhuma = linhas.empty();
     h.modelo->Substituir(std::move(linhas));
-    h.lista->setVisible(!nenhuma);
     h.vazio->setVisible(nenhuma);
+    const int pad = Padding();
+    h.cabecalho->layout()->setContentsMargins(pad, 0, pad, nenhuma ? 0 : pad);
 }
 
 }  // namespace
 
 QWidget* criarAbaHistorico(const Estado& estado) {
     auto* modelo = new ModeloHistorico;
-    const ListaHistorico h{new ListaLinhas(modelo, new DelegadoHistorico, QStringLiteral("listaHistorico"),
-                                           QStringLiteral("Histórico de Transações"), PapelDetalhes),
-                           modelo, Rotulo(Q(fluxos::kHistoricoVazio))};
-    h.vazio->hide();
+    QLabel* vazio = Rotulo(Q(fluxos::kHistoricoVazio));
+    vazio->hide();
+    QPushButton* atualizar = Botao(QStringLiteral("🔄  Atualizar Histórico"), nullptr);
+    const ListaHistorico h{
+        new ListaLinhas(modelo, new DelegadoHistorico, QStringLiteral("listaHistorico"),
+                        QStringLiteral("Histórico de Transações"), PapelDetalhes),
+        modelo, vazio,
+        CaixaVertical({RotuloNegrito(QStringLiteral("📜  Histórico de Transações")), atualizar, Separador(), vazio})};
+    h.cabecalho->layout()->setContentsMargins(Padding(), 0, Padding(), 0);
     // The newest fetch's stop signal (GUI thread only). A press supersedes the fetches still
     // running: their transfers stop and their answers are dropped, so however often the user
     // presses, one answer at a time is held. Leaving the view does not stop its fetch: its
@@ -62,9 +72,11 @@ QWidget* criarAbaHistorico(const Estado& estado) {
                 MostrarLinhas(h, std::move(linhas));
             });
     };
-    QWidget* vista = MolduraAba(
-        CaixaVertical({RotuloNegrito(QStringLiteral("📜  Histórico de Transações")),
-                       Botao(QStringLiteral("🔄  Atualizar Histórico"), buscar), Separador(), h.vazio, h.lista}));
+    QObject::connect(atualizar, &QPushButton::clicked, atualizar, buscar);
+    // One vertical scroller for the whole view: the list, under which the title and the button
+    // scroll away, in the card the view always had. (A list inside the page's scroll area made
+    // two, and the wheel moved one or the other by where the pointer was.)
+    QWidget* vista = new ListaEmCartao(h.cabecalho, h.lista);
     buscar();
     return vista;
 }

@@ -1,5 +1,6 @@
 #include "cliente/desktop/ui/listas.h"
 
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QHash>
 #include <QPainter>
@@ -209,6 +210,11 @@ void ListaLinhas::DefinirAlturaCabecalho(int altura) {
     viewport()->update();
 }
 
+void ListaLinhas::OcultarIntervaloFinal() {
+    const QMargins m = viewportMargins();
+    setViewportMargins(m.left(), m.top(), m.right(), -Padding());
+}
+
 int ListaLinhas::verticalOffset() const { return QListView::verticalOffset() - std::max(0, alturaCabecalho_); }
 
 void ListaLinhas::updateGeometries() {
@@ -364,6 +370,13 @@ void ListaComCabecalho::moverCabecalho() {
     cabecalho_->move(0, -std::min(lista_->verticalScrollBar()->value(), alturaCabecalho_));
 }
 
+bool ListaComCabecalho::event(QEvent* e) {
+    // The list asks for another height (a new answer): so does the whole, when it is laid out
+    // at its preferred height (in a card that ends with its rows).
+    if (e->type() == QEvent::LayoutRequest) updateGeometry();
+    return QWidget::event(e);
+}
+
 void ListaComCabecalho::resizeEvent(QResizeEvent*) { posicionar(); }
 
 void ListaComCabecalho::wheelEvent(QWheelEvent* e) { QCoreApplication::sendEvent(lista_->verticalScrollBar(), e); }
@@ -376,6 +389,33 @@ bool ListaComCabecalho::eventFilter(QObject* o, QEvent* e) {
     }
     return QWidget::eventFilter(o, e);
 }
+
+// ---- a list in a card -----------------------------------------------------------------------
+
+ListaEmCartao::ListaEmCartao(QWidget* cabecalho, ListaLinhas* lista) : lista_(lista) {
+    const int pad = Padding();
+    auto* rolagem = new ListaComCabecalho(cabecalho, lista);
+    Retangulo* cartao = CriarCardCustomizado(rolagem, CorCartao());
+    cartao->layout()->setContentsMargins(0, pad, 0, pad);
+    // The last row's gap lies past the list's bottom edge, where the card's padding is: rows
+    // that fit show no scroll bar, and the card ends one padding below the last row.
+    lista->OcultarIntervaloFinal();
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(pad, pad, pad, pad);
+    v->setSpacing(0);
+    v->addWidget(cartao);
+    v->addStretch(1);
+    // A new answer changes the card's height: laid out at once, so the rows are never painted
+    // first in the card of the answer before.
+    connect(lista->model(), &QAbstractItemModel::modelReset, this, [this, rolagem, cartao] {
+        rolagem->updateGeometry();
+        cartao->updateGeometry();
+        layout()->activate();
+        cartao->layout()->activate();
+    });
+}
+
+void ListaEmCartao::wheelEvent(QWheelEvent* e) { QCoreApplication::sendEvent(lista_->verticalScrollBar(), e); }
 
 // ---- history rows ---------------------------------------------------------------------------
 

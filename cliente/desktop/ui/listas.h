@@ -93,6 +93,9 @@ public:
     // Room above the first row for a header that scrolls with the rows (ListaComCabecalho):
     // the vertical scroll runs over the header first, then over the rows.
     void DefinirAlturaCabecalho(int altura);
+    // The last row's gap past the bottom edge, as a list without a header has it, for a list
+    // whose parent has room there (a card's padding); after DefinirAlturaCabecalho.
+    void OcultarIntervaloFinal();
 
 protected:
     int verticalOffset() const override;
@@ -132,6 +135,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -144,6 +148,24 @@ private:
     ListaLinhas* lista_;
     int alturaCabecalho_ = 0;
     bool posicionando_ = false;
+};
+
+// A list under its header in a card of the screen colour, framed as the other dashboard views
+// are: while the rows fit, the card ends where the last row does and the room below stays empty;
+// else the card fills the view and the rows (the list its one vertical scroller) scroll inside
+// it, the header going up with them. The rows and the header's side margins (the header's own
+// layout keeps the theme padding at its sides) stand where the card's padding would put them;
+// the scroll bar at the card's edge. Wheel turns over the card's edge scroll the list too.
+class ListaEmCartao : public QWidget {
+public:
+    // Takes both as its children.
+    ListaEmCartao(QWidget* cabecalho, ListaLinhas* lista);
+
+protected:
+    void wheelEvent(QWheelEvent* e) override;
+
+private:
+    ListaLinhas* lista_;
 };
 
 // A history row as the card it replaces: the amount line (size 16, bold, the direction's colour)

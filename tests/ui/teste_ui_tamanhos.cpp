@@ -243,7 +243,9 @@ private slots:
         QFETCH(bool, mono);
         std::unique_ptr<QLabel> largo(Rotulo(texto, {.mono = mono, .quebrarQualquer = true}));
         std::unique_ptr<QLabel> estreito(Rotulo(texto, {.mono = mono, .quebrarQualquer = true}));
-        const QLabel comum(texto);
+        // A plain label in the same font: the monospace face may have another line height.
+        QLabel comum(texto);
+        comum.setFont(largo->font());
         QCOMPARE(largo->sizeHint().height(), comum.sizeHint().height());  // one line while it fits
         QCOMPARE(estreito->text(), texto);                                // what a screen reader reads
 

@@ -95,5 +95,8 @@ bool EntradaEhTerminal();
 // kDigiteSenha before the file is read (no key derivation); then CarregarCarteira's and
 // MnemonicParaChavePrivada's errors.
 [[nodiscard]] Resultado<wallet::ChavePrivada> ChaveDaCarteira(const std::string& referencia);
+// The key of the mnemonic read with LerSegredo ("Mnemônico: "): its reading's error, then
+// MnemonicParaChavePrivada's.
+[[nodiscard]] Resultado<wallet::ChavePrivada> ChaveDoMnemonico();
 
 }  // namespace zorvan::cli

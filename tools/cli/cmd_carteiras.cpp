@@ -11,6 +11,12 @@
 
 namespace zorvan::cli {
 
+Resultado<wallet::ChavePrivada> ChaveDoMnemonico() {
+    auto mnemonic = LerSegredo("Mnemônico: ");
+    if (mnemonic.erro) return {{}, mnemonic.erro};
+    return wallet::MnemonicParaChavePrivada(mnemonic.valor.vista());
+}
+
 Resultado<wallet::ChavePrivada> ChaveDaCarteira(const std::string& referencia) {
     auto senha = LerSegredo("Senha da carteira: ");
     if (senha.erro) return {{}, senha.erro};

@@ -17,13 +17,6 @@ int palavrasPedidas(const Argumentos& a) {
     throw ErroDeUso{"--palavras aceita 12 ou 24: " + *texto};
 }
 
-// The key of the mnemonic typed on stdin (a terminal: asked for, without echo).
-Resultado<wallet::ChavePrivada> chaveDigitada() {
-    auto mnemonic = LerSegredo("Mnemônico: ");
-    if (mnemonic.erro) return {{}, mnemonic.erro};
-    return wallet::MnemonicParaChavePrivada(mnemonic.valor.vista());
-}
-
 Registro rMnemonico(Comando{.nome = "mnemonico",
                             .uso = "mnemonico [--palavras N]",
                             .resumo = "imprime um mnemônico novo, de 12 palavras",
@@ -39,7 +32,7 @@ Registro rEndereco(Comando{.nome = "endereco",
                            .uso = "endereco",
                            .resumo = "imprime o endereço do mnemônico lido da entrada padrão",
                            .executar = [](const Argumentos&) {
-                               auto chave = chaveDigitada();
+                               auto chave = ChaveDoMnemonico();
                                if (chave.erro) return Falhar(chave.erro);
                                return Imprimir(wallet::ObterEnderecoHexString(chave.valor));
                            }});
@@ -51,7 +44,7 @@ Registro rAssinar(Comando{.nome = "assinar",
                           .minPosicionais = 1,
                           .maxPosicionais = 1,
                           .executar = [](const Argumentos& a) {
-                              auto chave = chaveDigitada();
+                              auto chave = ChaveDoMnemonico();
                               if (chave.erro) return Falhar(chave.erro);
                               return Imprimir(wallet::AssinarTransacao(chave.valor, a.posicionais[0]));
                           }});

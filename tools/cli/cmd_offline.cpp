@@ -10,16 +10,10 @@
 namespace zorvan::cli {
 namespace {
 
-Resultado<wallet::ChavePrivada> chaveDoMnemonico() {
-    auto mnemonic = LerSegredo("Mnemônico: ");
-    if (mnemonic.erro) return {{}, mnemonic.erro};
-    return wallet::MnemonicParaChavePrivada(mnemonic.valor.vista());
-}
-
 int offline(const Argumentos& a) {
     // The key of a wallet file (its password asked for), or of a mnemonic read from stdin.
     const auto carteira = a.valor("--carteira");
-    auto chave = carteira ? ChaveDaCarteira(*carteira) : chaveDoMnemonico();
+    auto chave = carteira ? ChaveDaCarteira(*carteira) : ChaveDoMnemonico();
     if (chave.erro) return Falhar(chave.erro);
 
     // An option left out is a field left empty: the form's own check answers it.

@@ -11,6 +11,8 @@ namespace zorvan::bloco {
 inline constexpr std::uint64_t kZorvitEmUmZVX = 100000000;
 // The same factor, for amounts in double precision.
 inline constexpr double kZorvitPorZVX = static_cast<double>(kZorvitEmUmZVX);
+// An amount in coins, as the screens show it: zorvit divided by the factor as a double.
+inline constexpr double EmMoedas(std::uint64_t zorvit) { return static_cast<double>(zorvit) / kZorvitPorZVX; }
 
 inline constexpr const char* kErroQuantiaInvalida = "Digite uma quantia válida maior que zero.";
 

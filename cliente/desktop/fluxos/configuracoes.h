@@ -3,7 +3,6 @@
 // to the test and to SetNodeURL exactly as typed.
 #include <chrono>
 #include <string>
-#include <string_view>
 
 #include "core/base/erro.h"
 

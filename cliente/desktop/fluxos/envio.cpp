@@ -60,7 +60,7 @@ std::optional<std::string> QuantiaMaxima(std::string_view origem) {
     auto conta = network::ObterConta(origem);
     const std::uint64_t taxa = network::ObterTaxaRede().valor;
     if (conta.erro || taxa >= conta.valor.Saldo) return std::nullopt;
-    return fmt::format("{:.8f}", static_cast<double>(conta.valor.Saldo - taxa) / bloco::kZorvitPorZVX);
+    return fmt::format("{:.8f}", bloco::EmMoedas(conta.valor.Saldo - taxa));
 }
 
 }  // namespace zorvan::fluxos

@@ -22,8 +22,7 @@ LinhaHistorico DescreverTransacao(const bloco::TransacaoHistorico& tx, std::stri
     LinhaHistorico l;
     l.direcao = recebida ? Direcao::Recebida : Direcao::Enviada;
     l.cor = recebida ? kVerde : kVermelho;
-    l.quantia = fmt::format("{} {}", recebida ? "↙️" : "↗️",
-                            TextoZVX(static_cast<double>(tx.Valor) / bloco::kZorvitPorZVX));
+    l.quantia = fmt::format("{} {}", recebida ? "↙️" : "↗️", TextoZVX(bloco::EmMoedas(tx.Valor)));
     l.legenda = recebida ? "Crédito Recebido" : "Transferência Enviada";
     l.detalhes = fmt::format("Contraparte: {} | Nonce #{} | Taxa: {} zorvit", EncurtarEmCaracteres(contraparte, 16, 8),
                              tx.Nonce, tx.Taxa);

@@ -24,8 +24,6 @@ std::uint64_t chaveValidador(std::string_view endereco) {
     return ChaveDeTextos({minusculas});
 }
 
-double emMoedas(std::uint64_t zorvit) { return static_cast<double>(zorvit) / bloco::kZorvitPorZVX; }
-
 }  // namespace
 
 ConsultaValidador ConsultarValidador() {
@@ -44,7 +42,7 @@ LinhasEstatisticas TextosEstatisticas(const Resultado<std::optional<network::Est
     l.linhaPoH = fmt::format("Tick Atual: {}  •  PoH Hash: {}  •  Taxa Min: {} subunidades", e.PoHTick,
                              encurtar16(e.PoHHash), e.TaxaMinima);
     l.linhaStake = fmt::format("Total Travado em Stake: {:.2f} KUVRA  •  Validadores Ativos: {}  •  Bloco Altura: #{}",
-                               emMoedas(e.TotalStake), e.ValidadoresAtivos, e.Altura);
+                               bloco::EmMoedas(e.TotalStake), e.ValidadoresAtivos, e.Altura);
     l.linhaPeers = fmt::format("Pares P2P Conectados: {} nós ativos na malha Gossip", e.PeersConectados);
     return l;
 }
@@ -69,7 +67,7 @@ std::vector<LinhaValidador> ListaValidadores(const Resultado<std::vector<network
         const network::InfoValidador& v = lista[i];
         linhas.push_back(
             {fmt::format("#{}  |  {}  |  {:.2f} KUVRA  |  Blocos: {}  |  {}", i + 1, encurtarEndereco(v.Endereco),
-                         emMoedas(v.Stake), v.BlocosProduzidos, v.Ativo ? "🟢 Ativo" : "🔴 Inativo (Jail)"),
+                         bloco::EmMoedas(v.Stake), v.BlocosProduzidos, v.Ativo ? "🟢 Ativo" : "🔴 Inativo (Jail)"),
              IguaisSemCaixa(v.Endereco, endereco), chaveValidador(v.Endereco)});
     }
     return linhas;

@@ -19,6 +19,12 @@ namespace zorvan::ui {
 
 namespace {
 
+// Whether the model asks for this row in bold (the wallet's own validator).
+bool EmNegrito(const QModelIndex& i) {
+    const QVariant propria = i.data(Qt::FontRole);
+    return propria.isValid() && qvariant_cast<QFont>(propria).bold();
+}
+
 // The height a label gives this text in this font on one line (a colour emoji may make the line
 // taller than the font itself).
 int AlturaDeLinha(const QFont& fonte, const QString& texto) {
@@ -150,7 +156,7 @@ ListaLinhas::ListaLinhas(QAbstractItemModel* modelo, QAbstractItemDelegate* dele
     // Each row carries the gap below it; the last row's gap lies past the bottom edge, so a list
     // that fits shows no scroll bar and ends where its last card does.
     setViewportMargins(0, 0, 0, -Padding());
-    viewport()->setAutoFillBackground(false);
+    VistaSemFundo(this);
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::transparent);
     setPalette(p);
@@ -182,9 +188,7 @@ MedidaTextos ListaLinhas::Medida(const QFont& fonte) const {
     const int linhas = modelo ? modelo->rowCount(rootIndex()) : 0;
     for (int i = 0; i < linhas; ++i) {
         const QModelIndex indice = modelo->index(i, 0, rootIndex());
-        const QVariant propria = indice.data(Qt::FontRole);
-        const bool bold = propria.isValid() && qvariant_cast<QFont>(propria).bold();
-        (bold ? emNegrito : normal).Medir(indice.data(papelMedido_).toString(), m);
+        (EmNegrito(indice) ? emNegrito : normal).Medir(indice.data(papelMedido_).toString(), m);
     }
     medida_ = {true, fonte, m};
     return m;
@@ -423,7 +427,8 @@ const DelegadoHistorico::Geometria& DelegadoHistorico::geometria(const QStyleOpt
     const ListaLinhas* lista = ListaDe(opcao);
     const int largura = lista ? lista->LarguraDasLinhas() : opcao.rect.width();
     const int pad = Padding();
-    const int detalhes = lista ? lista->Medida(opcao.font).largura : 0;
+    const MedidaTextos medida = lista ? lista->Medida(opcao.font) : MedidaTextos{};
+    const int detalhes = medida.largura;
     if (g_.largura == largura && g_.larguraDetalhes == detalhes && g_.base == opcao.font) return g_;
 
     g_.base = opcao.font;
@@ -439,7 +444,7 @@ const DelegadoHistorico::Geometria& DelegadoHistorico::geometria(const QStyleOpt
     // One line while the widest details line fits inside the card; else as few lines as a
     // line broken at its words needs (two for every real answer).
     const int cabe = largura - 2 * pad;
-    const int maiorPalavra = lista ? lista->Medida(opcao.font).maiorPalavra : 0;
+    const int maiorPalavra = medida.maiorPalavra;
     int linhas = 1;
     if (lista && detalhes > cabe && cabe > 0) {
         linhas = 2;
@@ -518,8 +523,7 @@ QSize DelegadoTexto::sizeHint(const QStyleOptionViewItem& opcao, const QModelInd
     if (lista) {
         largura = lista->Medida(opcao.font).largura;
     } else {
-        const QVariant propria = i.data(Qt::FontRole);
-        const QFont fonte = propria.isValid() && qvariant_cast<QFont>(propria).bold() ? g.negrito : g.base;
+        const QFont& fonte = EmNegrito(i) ? g.negrito : g.base;
         largura = QFontMetrics(fonte).horizontalAdvance(i.data(Qt::DisplayRole).toString());
     }
     return {largura + 4, g.altura};
@@ -527,8 +531,7 @@ QSize DelegadoTexto::sizeHint(const QStyleOptionViewItem& opcao, const QModelInd
 
 void DelegadoTexto::paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& i) const {
     const Geometria& g = geometria(opcao.font);
-    const QVariant propria = i.data(Qt::FontRole);
-    const QFont& fonte = propria.isValid() && qvariant_cast<QFont>(propria).bold() ? g.negrito : g.base;
+    const QFont& fonte = EmNegrito(i) ? g.negrito : g.base;
     const QRect linha = opcao.rect.adjusted(0, 0, 0, -Padding());
     p->save();
     p->setRenderHint(QPainter::Antialiasing);

@@ -77,14 +77,13 @@ void sincronizarPasta(const std::string& pasta) {
 // Opens a new file exclusively with exactly `modo` (umask only ever removes bits, and fchmod
 // runs before any byte is written), writes it whole and flushes it. On success the descriptor
 // goes to `aberto` when given (the caller closes it), else it is closed. On failure the file is
-// removed and its errno returned (0 on success). With `travar`, the new file carries an
+// removed and its errno returned (0 on success). A file kept open (`aberto`) carries an
 // exclusive flock from its first moment to its close: the mark of a writer still alive.
-int criarEscrever(const std::string& caminho, std::string_view conteudo, mode_t modo, int* aberto = nullptr,
-                  bool travar = false) {
+int criarEscrever(const std::string& caminho, std::string_view conteudo, mode_t modo, int* aberto = nullptr) {
     int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, modo);
     if (fd < 0) return errno;
     // A file system without flock still writes; its leftovers are then never taken for stale.
-    if (travar) ::flock(fd, LOCK_EX | LOCK_NB);
+    if (aberto != nullptr) ::flock(fd, LOCK_EX | LOCK_NB);
     int erro = 0;
     if (::fchmod(fd, modo) != 0 || !escreverTudo(fd, conteudo) || sincronizar(fd) != 0) erro = errno;
     if (erro == 0 && aberto != nullptr) {
@@ -171,7 +170,7 @@ Erro EscreverArquivoAtomico(const std::string& caminho, std::string_view conteud
         if (RAND_bytes(aleatorio, sizeof aleatorio) != 1) return Erro(caminho + ": fonte aleatoria indisponivel");
         temporario = (pasta == "/" ? "" : pasta) + "/" + prefixoTemporario(nomeDe(caminho)) +
                      hexa::Codificar(aleatorio, sizeof aleatorio);
-        int erro = criarEscrever(temporario, conteudo, modo, &fd, true);
+        int erro = criarEscrever(temporario, conteudo, modo, &fd);
         if (erro == 0) break;
         if (erro != EEXIST || tentativa >= 8) return erroSistema(caminho, erro);
     }

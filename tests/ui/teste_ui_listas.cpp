@@ -83,15 +83,16 @@ QRgb Fundo(const QImage& img) {
     return fundo;
 }
 
-// The pixels of the image that stand out from its background (text ink).
-int Tinta(const QImage& img) {
-    const QColor fundo(Fundo(img));
+// The pixels of the image that stand out from `fundo` (text ink).
+int Tinta(const QImage& img, QRgb fundo) {
+    const int claridade = QColor(fundo).lightness();
     int tinta = 0;
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            tinta += std::abs(QColor(img.pixel(x, y)).lightness() - fundo.lightness()) > 60;
+        for (int x = 0; x < img.width(); ++x) tinta += std::abs(QColor(img.pixel(x, y)).lightness() - claridade) > 60;
     return tinta;
 }
+// The same against the image's own background.
+int Tinta(const QImage& img) { return Tinta(img, Fundo(img)); }
 
 // A wheel turn down at `ponto` of `raiz`, handed from the widget under it up to its parents until
 // one takes it, as Qt does with the user's wheel (an event a test sends reaches one widget only).
@@ -117,7 +118,7 @@ class TesteListas : public QObject {
     Q_OBJECT
     std::unique_ptr<AmbienteUi> amb;
     std::unique_ptr<NoDeTeste> no;
-    std::string eu = wallet::ObterEnderecoHexString(wallet::MnemonicParaChavePrivada(kMnemonicTeste).valor);
+    std::string eu = kEnderecoTeste;
 
     // The validator view alone once its first refresh has filled the list with `linhas` rows.
     QListView* AbrirValidador(VistaSolta& v, int linhas) {
@@ -295,10 +296,7 @@ private slots:
         const QRgb fundo = Fundo(img.copy(20, img.height() - 30, img.width() - 40, 8));
         const QImage segunda = img.copy(20, img.height() - 20 - lista->fontMetrics().lineSpacing(), img.width() / 2,
                                         lista->fontMetrics().lineSpacing() - 2);
-        int tinta = 0;
-        for (int y = 0; y < segunda.height(); ++y)
-            for (int x = 0; x < segunda.width(); ++x)
-                tinta += std::abs(QColor(segunda.pixel(x, y)).lightness() - QColor(fundo).lightness()) > 60;
+        const int tinta = Tinta(segunda, fundo);
         QVERIFY2(tinta > 20, qPrintable(QString::number(tinta)));
     }
 

@@ -9,6 +9,7 @@
 #   bench          the benchmarks
 #   fuzz           the libFuzzer targets (clang)
 #   pacote         building and checking the Debian packages
+#   estilo, tidy   the layout check (clang-format) and clang-tidy
 set -euo pipefail
 declare -A grupos=(
   [construir]="g++ cmake ninja-build ccache pkgconf dpkg-dev python3
@@ -20,6 +21,8 @@ declare -A grupos=(
   [bench]="libbenchmark-dev libcpp-httplib-dev"
   [fuzz]="clang libclang-rt-14-dev"
   [pacote]="debhelper lintian devscripts desktop-file-utils appstream"
+  [estilo]="clang-format-14"
+  [tidy]="clang-tidy-14"
 )
 pedidos=("$@")
 [ ${#pedidos[@]} -eq 0 ] && pedidos=(construir)

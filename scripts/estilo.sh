@@ -9,13 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 modo=${1:-verificar}
 
-if ! command -v clang-format-14 >/dev/null; then
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo_cmd apt-get update
-  $sudo_cmd apt-get install -y --no-install-recommends clang-format-14
-fi
+bash scripts/deps.sh estilo
 
 mapfile -t arquivos < <(git ls-files -- '*.cpp' '*.h' '*.c' ':!:fuzz/corpus/**')
 case "$modo" in

@@ -4,7 +4,9 @@
 # fails unless every .deb (the debug symbols' included) is byte-identical. SOURCE_DATE_EPOCH
 # comes from debian/changelog, as dpkg-buildpackage sets it. The second copy's paths are new to the
 # compiler cache, so it compiles everything again (the programs alone: a minute or two on two
-# cores); ZORVAN_SEM_CACHE=1 keeps the cache out of the first build as well.
+# cores); ZORVAN_SEM_CACHE=1 keeps the cache out of the first build as well. ZORVAN_DEB_PRONTO=1
+# takes the first build from build-deb/ as scripts/pacote.sh just left it (CI runs the two in a
+# row, on the same tree).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh construir pacote
@@ -13,7 +15,11 @@ source scripts/deb.sh
 [ -z "$(git status --porcelain --untracked-files=no)" ] ||
   echo "reproduzivel: aviso: a árvore tem mudanças fora do último commit" >&2
 
-zorvan_deb build-deb >/dev/null
+if [ "${ZORVAN_DEB_PRONTO:-0}" = 1 ] && ls build-deb/zorvan-wallet_*.changes >/dev/null 2>&1; then
+  echo "reproduzivel: a primeira construção é a de build-deb/"
+else
+  zorvan_deb build-deb >/dev/null
+fi
 zorvan_deb build-reproduzivel >/dev/null
 
 diferentes=()

@@ -8,13 +8,7 @@ cd "$(dirname "$0")/.."
 raiz=$PWD
 jobs=${1:-$(nproc)}
 
-if ! command -v clang-tidy-14 >/dev/null || ! command -v run-clang-tidy-14 >/dev/null; then
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo_cmd apt-get update
-  $sudo_cmd apt-get install -y --no-install-recommends clang-tidy-14
-fi
+bash scripts/deps.sh tidy
 [ -f build/compile_commands.json ] || bash scripts/build.sh
 
 # Our folders only: Qt's, the libraries' and what moc and the build generate are not checked.

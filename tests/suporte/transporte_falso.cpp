@@ -85,6 +85,7 @@ Resultado<network::RespostaHttp> TransporteFalso::Trocar(const network::PedidoHt
             foiCancelado = cancelado();
         }
         if (foiCancelado) {
+            trocas_[static_cast<std::size_t>(troca.numero) - 1].cancelado = true;
             ++cancelados_;
             --emCurso_;
             cv_.notify_all();

@@ -20,6 +20,7 @@ struct TrocaRecebida {
     std::string caminho;  // the URL without the node address ("/historico/02ab...")
     std::string tipoConteudo;
     std::string corpo;
+    bool cancelado = false;  // ended by the caller's cancellation, unanswered
 };
 
 struct RespostaFalsa {

@@ -73,11 +73,12 @@ int ContarBuscasDoHistorico(const TransporteFalso& no) {
     return n;
 }
 
-// The number of the last history exchange received.
+// The number of the last history exchange received and not cancelled (the fetch tasks may
+// reach the node in another order than they were started, a cancelled one last).
 int UltimaBuscaDoHistorico(const TransporteFalso& no) {
     int ultima = 0;
     for (const auto& t : no.Trocas())
-        if (t.caminho.rfind("/historico/", 0) == 0) ultima = t.numero;
+        if (t.caminho.rfind("/historico/", 0) == 0 && !t.cancelado) ultima = t.numero;
     return ultima;
 }
 

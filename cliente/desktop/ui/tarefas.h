@@ -34,6 +34,10 @@ namespace zorvan::ui {
 // libraries; under it these two state that order, elsewhere they are nothing. `marca` is an
 // address both sides know: EntregaFeita after the sender's last write, EntregaRecebida before
 // the receiver's first read.
+// A task of the pool reads its captures to know its own `marca`: the pool's tasks share this
+// one instead, released once the task (its captures included) is made, acquired as the task's
+// first step.
+inline char marcaDoPool;
 #ifdef ZORVAN_TSAN
 inline void EntregaFeita(void* marca) { __tsan_release(marca); }
 inline void EntregaRecebida(void* marca) { __tsan_acquire(marca); }
@@ -92,12 +96,13 @@ void ExecutarEmEtapas(QObject* contexto, Trabalho trabalho) {
         Trabalho trabalho;
     };
     auto pacote = std::make_shared<Pacote>(Pacote{ContextoGui(contexto), std::move(trabalho)});
-    EntregaFeita(pacote.get());
-    PoolDeTarefas().start([pacote = std::move(pacote)]() mutable {
-        EntregaRecebida(pacote.get());
+    std::function<void()> tarefa = [pacote = std::move(pacote)]() mutable {
+        EntregaRecebida(&marcaDoPool);
         if (!pacote->gui.Existe()) return;
         pacote->trabalho(std::as_const(pacote->gui));
-    });
+    };
+    EntregaFeita(&marcaDoPool);
+    PoolDeTarefas().start(std::move(tarefa));
 }
 
 // Runs `trabalho` on the background pool, then `aoConcluir(resultado)` on the GUI thread
@@ -117,11 +122,12 @@ void ExecutarEmSegundoPlano(QObject* contexto, Trabalho trabalho, Conclusao aoCo
 template <class T>
 void DescartarEmSegundoPlano(T&& valor) {
     auto descarte = std::make_shared<std::decay_t<T>>(std::forward<T>(valor));
-    EntregaFeita(descarte.get());
-    PoolDeTarefas().start([descarte = std::move(descarte)]() mutable {
-        EntregaRecebida(descarte.get());
+    std::function<void()> tarefa = [descarte = std::move(descarte)]() mutable {
+        EntregaRecebida(&marcaDoPool);
         descarte.reset();
-    });
+    };
+    EntregaFeita(&marcaDoPool);
+    PoolDeTarefas().start(std::move(tarefa));
 }
 
 // A stop signal with an interruptible sleep, shared by a long-running task and its owner.

@@ -14,7 +14,11 @@ trap 'rm -rf "$pasta"' EXIT
 export HOME=$pasta XDG_CONFIG_HOME=$pasta/config ZORVAN_RELATO_SAIDA=1
 # Under AddressSanitizer: X's keyboard library (libxkbcommon) copies keymap names with strndup
 # out of buffers that hold no terminating zero, which only the strict string check reports.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
+# With a real display Qt also opens its D-Bus connection (the accessibility bridge), whose
+# objects it leaves behind on some runs that end on a signal (their allocation stacks stop inside
+# Qt, so no suppression can name them). Leaks of our own code are the offscreen tests' to find:
+# here only the way out counts.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0:detect_leaks=0"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM FILESDIR
 mkdir -p "$XDG_CONFIG_HOME"
 cd "$pasta"
